@@ -1,0 +1,121 @@
+#include "model/TimeZone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include <date/tz.h>
+
+namespace vesk {
+
+namespace {
+
+using namespace std::chrono;
+
+// The tz database is loaded once; date/tz guards its own lazy initialisation but lookups throw on unknown ids.
+const date::time_zone* lookup(std::string_view identifier)
+{
+    if (identifier.empty())
+        return nullptr;
+    try {
+        return date::locate_zone(identifier);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+sys_seconds wholeSeconds(Instant instant)
+{
+    return sys_seconds{seconds{static_cast<long long>(std::floor(instant.time_since_epoch().count()))}};
+}
+
+} // namespace
+
+std::optional<TimeZone> TimeZone::named(std::string_view identifier)
+{
+    if (const auto* zone = lookup(identifier))
+        return TimeZone{std::string(identifier), zone};
+    return std::nullopt;
+}
+
+bool TimeZone::isKnown(std::string_view identifier) { return lookup(identifier) != nullptr; }
+
+TimeZone TimeZone::utc()
+{
+    static const TimeZone zone = *named("UTC");
+    return zone;
+}
+
+TimeZone TimeZone::current()
+{
+    if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+        std::string_view id{tz};
+        if (!id.empty() && id.front() == ':')
+            id.remove_prefix(1);
+        if (auto zone = named(id))
+            return *zone;
+    }
+    try {
+        const auto* zone = date::current_zone();
+        return TimeZone{std::string(zone->name()), zone};
+    } catch (const std::exception&) {
+        return utc();
+    }
+}
+
+std::vector<std::string> TimeZone::knownIdentifiers()
+{
+    const auto& db = date::get_tzdb();
+    std::vector<std::string> ids;
+    ids.reserve(db.zones.size());
+    for (const auto& zone : db.zones)
+        ids.emplace_back(zone.name());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+int TimeZone::secondsFromGMT(Instant instant) const
+{
+    return static_cast<int>(zone_->get_info(wholeSeconds(instant)).offset.count());
+}
+
+LocalDateTime TimeZone::localTime(Instant instant) const
+{
+    const auto local = zone_->to_local(wholeSeconds(instant));
+    const auto day = floor<date::days>(local);
+    const date::year_month_day ymd{day};
+    const date::hh_mm_ss<seconds> tod{local - day};
+    return LocalDateTime{static_cast<int>(ymd.year()),
+                         static_cast<int>(static_cast<unsigned>(ymd.month())),
+                         static_cast<int>(static_cast<unsigned>(ymd.day())),
+                         static_cast<int>(tod.hours().count()),
+                         static_cast<int>(tod.minutes().count()),
+                         static_cast<int>(tod.seconds().count()),
+                         static_cast<int>(date::weekday{day}.c_encoding()) + 1};
+}
+
+Instant TimeZone::startOfDay(int year, int month, int day) const
+{
+    const date::local_days midnight{date::year{year} / month / day};
+    const auto info = zone_->get_info(midnight);
+    sys_seconds start;
+    switch (info.result) {
+    case date::local_info::unique:
+        start = sys_seconds{midnight.time_since_epoch()} - info.first.offset;
+        break;
+    case date::local_info::ambiguous:
+        // Midnight happens twice: the earlier one begins the day.
+        start = sys_seconds{midnight.time_since_epoch()} - info.first.offset;
+        break;
+    case date::local_info::nonexistent:
+    default:
+        // Midnight was skipped: the day begins where the gap ends.
+        start = info.second.begin;
+        break;
+    }
+    return Instant{Seconds{static_cast<double>(start.time_since_epoch().count())}};
+}
+
+} // namespace vesk

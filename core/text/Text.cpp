@@ -1,0 +1,114 @@
+#include "text/Text.h"
+
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+// ICU's UTF-8 macros use C casts.
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+
+namespace vesk::text {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+std::string lowercased(std::string_view text)
+{
+    auto u = fromUtf8(text);
+    u.toLower(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowercased(a) == lowercased(b); }
+
+int compareIgnoringCase(std::string_view a, std::string_view b)
+{
+    return fromUtf8(a).caseCompare(fromUtf8(b), U_FOLD_CASE_DEFAULT);
+}
+
+std::string trimmingWhitespace(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    while (begin < end) {
+        int32_t i = static_cast<int32_t>(begin);
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        begin = static_cast<size_t>(i);
+    }
+    while (end > begin) {
+        int32_t i = static_cast<int32_t>(end);
+        UChar32 c;
+        U8_PREV(bytes, static_cast<int32_t>(begin), i, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        end = static_cast<size_t>(i);
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string foldingDiacritics(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
+    const auto* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    const auto decomposed = nfd->normalize(fromUtf8(text), status);
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            kept.append(c);
+        i += U16_LENGTH(c);
+    }
+    const auto composed = nfc->normalize(kept, status);
+    return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
+}
+
+std::string capitalized(std::string_view text)
+{
+    auto u = fromUtf8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return std::string(text);
+    u.toTitle(words.get(), icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(data, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vesk::text

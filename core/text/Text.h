@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Unicode text operations on UTF-8, done with ICU in the root locale so they never depend on the user's locale.
+namespace vesk::text {
+
+// Full Unicode lower-casing ("STRASSE" and "Straße" differ; "İ" becomes "i̇").
+std::string lowercased(std::string_view text);
+// Compares two texts by lower-casing both; the rule used for logins and repository names.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Case-insensitive ordering by full case folding: negative, zero or positive.
+int compareIgnoringCase(std::string_view a, std::string_view b);
+// Removes white space and line breaks (Unicode White_Space) from both ends.
+std::string trimmingWhitespace(std::string_view text);
+// Removes combining marks after canonical decomposition ("Zürich" becomes "Zurich").
+std::string foldingDiacritics(std::string_view text);
+// The first letter of each word upper-cased, the rest lower-cased.
+std::string capitalized(std::string_view text);
+// Whether the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
+} // namespace vesk::text

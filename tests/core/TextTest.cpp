@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "text/Text.h"
+
+using namespace vesk::text;
+
+TEST(Text, LowercasedIsFullUnicode)
+{
+    EXPECT_EQ(lowercased("OctoCat"), "octocat");
+    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger");           // ÄRGER
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");                   // İ becomes i + combining dot
+    EXPECT_EQ(lowercased("\xCE\xA3\xCE\x91\xCE\xA3"), "\xCF\x83\xCE\xB1\xCF\x82"); // ΣΑΣ with final sigma
+}
+
+TEST(Text, CaseInsensitiveComparison)
+{
+    EXPECT_TRUE(equalsIgnoringCase("Octo/Repo", "octo/REPO"));
+    EXPECT_FALSE(equalsIgnoringCase("octo", "octo "));
+    EXPECT_EQ(compareIgnoringCase("alpha", "ALPHA"), 0);
+    EXPECT_LT(compareIgnoringCase("alpha", "Beta"), 0);
+    EXPECT_GT(compareIgnoringCase("Gamma", "beta"), 0);
+}
+
+TEST(Text, TrimmingWhitespace)
+{
+    EXPECT_EQ(trimmingWhitespace("  octo \n\t"), "octo");
+    EXPECT_EQ(trimmingWhitespace("\xC2\xA0octo cat\xE2\x80\x83"), "octo cat"); // no-break and em spaces
+    EXPECT_EQ(trimmingWhitespace(" \r\n "), "");
+    EXPECT_EQ(trimmingWhitespace("x"), "x");
+}
+
+TEST(Text, FoldingDiacriticsAndCapitalising)
+{
+    EXPECT_EQ(foldingDiacritics("Z\xC3\xBCrich S\xC3\xA3o Paulo"), "Zurich Sao Paulo");
+    EXPECT_EQ(capitalized("grid"), "Grid");
+    EXPECT_EQ(capitalized("new york"), "New York");
+}
+
+TEST(Text, Utf8Validity)
+{
+    EXPECT_TRUE(isValidUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(isValidUtf8("caf\xC3"));
+    EXPECT_FALSE(isValidUtf8("\xFF"));
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/Instant.h"
+#include "model/TimeZone.h"
+
+using namespace vesk;
+
+TEST(Instant, Iso8601WritesWholeSecondsInUtc)
+{
+    EXPECT_EQ(iso8601Text(instantFromUnixSeconds(0)), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(iso8601Text(instantFromUnixSeconds(1714566896.999)), "2024-05-01T12:34:56Z");
+    EXPECT_EQ(iso8601Text(instantFromUnixSeconds(-0.5)), "1969-12-31T23:59:59Z");
+}
+
+TEST(Instant, Iso8601ParsesInternetDateTime)
+{
+    EXPECT_EQ(parseISO8601("2024-05-01T12:34:56Z"), instantFromUnixSeconds(1714566896));
+    EXPECT_EQ(parseISO8601("2024-05-01T14:34:56+02:00"), instantFromUnixSeconds(1714566896));
+    EXPECT_EQ(parseISO8601("2024-05-01T07:34:56-05:00"), instantFromUnixSeconds(1714566896));
+    for (const char* bad : {"2024-05-01T12:34:56", "2024-05-01T12:34:56.123Z", "2024-05-01 12:34:56Z",
+                            "2024-02-30T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T12:34:56z",
+                            "2024-05-01T12:34:56+0200", "", "2024-05-01T12:34:56Z "})
+        EXPECT_FALSE(parseISO8601(bad)) << bad;
+}
+
+TEST(Instant, ReferenceSecondsRoundTripExactly)
+{
+    EXPECT_EQ(unixSeconds(instantFromReferenceSeconds(0)), 978307200.0);
+    for (double s : {0.0, 1.5, 734567890.123456, -12.25}) {
+        EXPECT_EQ(referenceSeconds(instantFromReferenceSeconds(s)), s);
+    }
+}
+
+TEST(Instant, CacheTimestamp)
+{
+    const auto instant = instantFromUnixSeconds(1714566896.25);
+    EXPECT_EQ(cacheTimestampText(instant), "2024-05-01 12:34:56.250");
+    EXPECT_EQ(parseCacheTimestamp("2024-05-01 12:34:56.250"), instant);
+    EXPECT_FALSE(parseCacheTimestamp("2024-05-01 12:34:56"));
+    EXPECT_FALSE(parseCacheTimestamp("2024-05-01T12:34:56.250"));
+}
+
+TEST(TimeZone, OffsetsComeFromTheSystemRules)
+{
+    const auto at = [](const char* iso) { return *parseISO8601(iso); };
+    struct Case {
+        const char* zone;
+        const char* instant;
+        int offset;
+    };
+    // Zones whose rules changed after 2022 are the ones that catch stale rule data.
+    for (const auto& c : {Case{"America/Mexico_City", "2024-07-01T12:00:00Z", -6 * 3600},
+                          Case{"America/New_York", "2024-07-01T12:00:00Z", -4 * 3600},
+                          Case{"America/New_York", "2024-01-01T12:00:00Z", -5 * 3600},
+                          Case{"Africa/Cairo", "2024-07-01T12:00:00Z", 3 * 3600},
+                          Case{"Asia/Kolkata", "2024-07-01T12:00:00Z", 19800}, Case{"UTC", "2024-07-01T12:00:00Z", 0}})
+        EXPECT_EQ(TimeZone::named(c.zone)->secondsFromGMT(at(c.instant)), c.offset) << c.zone << " " << c.instant;
+}
+
+TEST(TimeZone, LocalTimeAndWeekday)
+{
+    const auto local = TimeZone::named("Asia/Tokyo")->localTime(*parseISO8601("2024-03-10T23:30:15Z"));
+    EXPECT_EQ(local, (LocalDateTime{2024, 3, 11, 8, 30, 15, 2}));
+}
+
+TEST(TimeZone, KnownIdentifiers)
+{
+    EXPECT_TRUE(TimeZone::isKnown("Europe/Berlin"));
+    EXPECT_TRUE(TimeZone::isKnown("UTC"));
+    EXPECT_FALSE(TimeZone::isKnown("Mars/Olympus"));
+    EXPECT_FALSE(TimeZone::isKnown(""));
+    const auto ids = TimeZone::knownIdentifiers();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "America/Nuuk"), ids.end());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+}
+
+TEST(TimeZone, CurrentFollowsTZ)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string restore = saved ? saved : "";
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(TimeZone::current().identifier(), "Asia/Tokyo");
+    ::setenv("TZ", "Nowhere/Else", 1);
+    EXPECT_FALSE(TimeZone::current().identifier().empty());
+    if (saved)
+        ::setenv("TZ", restore.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+}

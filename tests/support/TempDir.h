@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vesk::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace vesk::testing
