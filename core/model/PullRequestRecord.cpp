@@ -1,0 +1,48 @@
+#include "model/PullRequestRecord.h"
+
+#include <unordered_set>
+
+namespace vesk {
+
+std::optional<Instant> PullRequestRecord::timestamp(Metric metric) const
+{
+    switch (metric) {
+    case Metric::prsOpened:
+        return createdAt;
+    case Metric::prsMerged:
+        return mergedAt;
+    case Metric::contributions:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::vector<PullRequestRecord> PullRequestRecord::deduplicated(const std::vector<PullRequestRecord>& records)
+{
+    std::vector<PullRequestRecord> kept;
+    kept.reserve(records.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(records.size());
+    for (const auto& record : records)
+        if (seen.insert(record.id).second)
+            kept.push_back(record);
+    return kept;
+}
+
+} // namespace vesk
+
+std::size_t std::hash<vesk::PullRequestRecord>::operator()(const vesk::PullRequestRecord& r) const noexcept
+{
+    std::size_t h = std::hash<std::string>{}(r.id);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::int64_t>{}(r.number));
+    mix(std::hash<std::string>{}(r.title));
+    mix(std::hash<std::string>{}(r.repository));
+    mix(std::hash<std::string>{}(r.url));
+    mix(std::hash<bool>{}(r.isDraft));
+    mix(std::hash<double>{}(r.createdAt.time_since_epoch().count()));
+    mix(std::hash<bool>{}(r.mergedAt.has_value()));
+    if (r.mergedAt)
+        mix(std::hash<double>{}(r.mergedAt->time_since_epoch().count()));
+    return h;
+}
