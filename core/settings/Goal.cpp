@@ -27,7 +27,7 @@ std::string Goal::targetDigits(std::string_view typed)
     return digits;
 }
 
-std::optional<std::int64_t> Goal::target(std::string_view typed)
+std::optional<std::int64_t> Goal::typedTarget(std::string_view typed)
 {
     const auto digits = targetDigits(typed);
     if (digits.empty())

@@ -26,7 +26,7 @@ struct Goal {
     // What may stand in the target field: at most three ASCII digits of the typed text.
     static std::string targetDigits(std::string_view typed);
     // The typed target clamped into 1...999; no value when nothing was typed that counts.
-    static std::optional<std::int64_t> target(std::string_view typed);
+    static std::optional<std::int64_t> typedTarget(std::string_view typed);
 
     static Goal fromJson(const Json& j);
     Json toJson() const;

@@ -32,7 +32,7 @@ TEST(Goal, TypedTargets)
              Case {"", "", std::nullopt}, Case {"abc", "", std::nullopt}, Case {"0", "0", 1}, Case {"000", "000", 1},
              Case {"42", "42", 42}, Case {"0999", "099", 99}, Case {"\r\n7", "7", 7}}) {
         EXPECT_EQ(Goal::targetDigits(c.typed), c.digits) << c.typed;
-        EXPECT_EQ(Goal::target(c.typed), c.target) << c.typed;
+        EXPECT_EQ(Goal::typedTarget(c.typed), c.target) << c.typed;
     }
 }
 
