@@ -36,7 +36,10 @@ std::string lowercased(std::string_view text)
     return toUtf8(u);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowercased(a) == lowercased(b); }
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return lowercased(a) == lowercased(b);
+}
 
 int compareIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -84,6 +87,16 @@ std::string foldingDiacritics(std::string_view text)
         i += U16_LENGTH(c);
     }
     const auto composed = nfc->normalize(kept, status);
+    return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
+}
+
+std::string canonicallyComposed(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    const auto composed = nfc->normalize(fromUtf8(text), status);
     return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
 }
 
