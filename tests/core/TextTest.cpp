@@ -7,8 +7,8 @@ using namespace vesk::text;
 TEST(Text, LowercasedIsFullUnicode)
 {
     EXPECT_EQ(lowercased("OctoCat"), "octocat");
-    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger");           // ÄRGER
-    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");                   // İ becomes i + combining dot
+    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger"); // ÄRGER
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87"); // İ becomes i + combining dot
     EXPECT_EQ(lowercased("\xCE\xA3\xCE\x91\xCE\xA3"), "\xCF\x83\xCE\xB1\xCF\x82"); // ΣΑΣ with final sigma
 }
 
@@ -27,6 +27,15 @@ TEST(Text, TrimmingWhitespace)
     EXPECT_EQ(trimmingWhitespace("\xC2\xA0octo cat\xE2\x80\x83"), "octo cat"); // no-break and em spaces
     EXPECT_EQ(trimmingWhitespace(" \r\n "), "");
     EXPECT_EQ(trimmingWhitespace("x"), "x");
+}
+
+TEST(Text, TrimmingSpacesAndTabsKeepsLineBreaks)
+{
+    EXPECT_EQ(trimmingSpacesAndTabs(" \tocto cat\t "), "octo cat");
+    EXPECT_EQ(trimmingSpacesAndTabs("\xC2\xA0octo\xE3\x80\x80"), "octo"); // no-break and ideographic spaces
+    EXPECT_EQ(trimmingSpacesAndTabs("octo\n"), "octo\n");
+    EXPECT_EQ(trimmingSpacesAndTabs("\r\nocto \n"), "\r\nocto \n");
+    EXPECT_EQ(trimmingSpacesAndTabs(" \t "), "");
 }
 
 TEST(Text, FoldingDiacriticsAndCapitalising)
