@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "snapshot/DashboardSnapshot.h"
+
+namespace vesk {
+
+// The snapshot file that carries measurements from the application to the widget, in the folder both share.
+namespace SharedSnapshot {
+
+inline constexpr std::string_view fileName = "snapshot.json";
+// Larger files are not ours: reading gives up instead of loading them.
+inline constexpr std::uintmax_t maximumFileSize = 16 * 1024 * 1024;
+
+enum class WriteResult {
+    written, // the file now holds the new bytes
+    unchanged, // the file already held exactly these bytes
+    noContainer, // no shared folder could be resolved; nothing was written
+};
+
+// The file's location; absent when no shared folder can be resolved.
+std::optional<std::filesystem::path> url();
+
+// Compact JSON, keys sorted at every level, "/" escaped, whole-second UTC dates.
+std::string encode(const DashboardSnapshot& snapshot);
+DashboardSnapshot decode(std::string_view bytes);
+
+// Stores the snapshot with `generatedAt` replaced by its last successful sync (or the epoch), so the bytes
+// depend only on the data shown; touches the file only when they differ. Throws on encoding or file errors,
+// leaving the old file as it was.
+WriteResult write(const DashboardSnapshot& snapshot);
+// The snapshot in the file; absent on any failure.
+std::optional<DashboardSnapshot> read();
+// Deletes the file when it exists; throws only when an existing file cannot be deleted.
+void remove();
+
+} // namespace SharedSnapshot
+} // namespace vesk
