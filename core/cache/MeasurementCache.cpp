@@ -16,8 +16,9 @@
 namespace vesk {
 
 struct MeasurementCache::Database {
+    // The connection is only ever used under `mutex`, so SQLite's own per-call locking is left out.
     explicit Database(const std::string& name)
-        : connection(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000)
+        : connection(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 5000)
     { }
 
     // Held for each whole access and never while calling out of the cache.
