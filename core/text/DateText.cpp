@@ -6,6 +6,7 @@
 
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 
@@ -77,6 +78,33 @@ std::string formatShortTime(Instant instant, const TimeZone& zone, std::string_v
     if (!format)
         return {};
     return formatWith(*format, instant, zone);
+}
+
+std::string formatRelative(Instant instant, Instant now, std::string_view locale)
+{
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[]
+        = {{365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH}, {7.0 * 86400, UDAT_REL_UNIT_WEEK},
+            {86400, UDAT_REL_UNIT_DAY}, {3600, UDAT_REL_UNIT_HOUR}, {60, UDAT_REL_UNIT_MINUTE}};
+    const double difference = (instant - now).count();
+    double offset = std::isfinite(difference) ? std::trunc(difference) : 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const auto& candidate : units) {
+        if (std::abs(difference) >= candidate.seconds) {
+            offset = std::trunc(difference / candidate.seconds);
+            unit = candidate.unit;
+            break;
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(
+        localeOf(locale), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::UnicodeString out;
+    formatter.format(offset, unit, out, status);
+    return U_FAILURE(status) ? std::string() : toUtf8(out);
 }
 
 } // namespace vesk::text

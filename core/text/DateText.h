@@ -19,4 +19,8 @@ std::string formatSkeleton(Instant instant, const TimeZone& zone, std::string_vi
 // The time of day in the locale's short style ("2:05 PM", "14:05").
 std::string formatShortTime(Instant instant, const TimeZone& zone, std::string_view locale);
 
+// How long before or after `now` an instant lies, in words of the locale with named forms where it has them
+// ("yesterday", "3 hours ago", "in 2 days"); the largest whole unit is used.
+std::string formatRelative(Instant instant, Instant now, std::string_view locale);
+
 } // namespace vesk::text
