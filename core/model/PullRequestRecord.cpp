@@ -17,15 +17,25 @@ std::optional<Instant> PullRequestRecord::timestamp(Metric metric) const
     return std::nullopt;
 }
 
-std::vector<PullRequestRecord> PullRequestRecord::deduplicated(const std::vector<PullRequestRecord>& records)
+std::vector<const PullRequestRecord*> PullRequestRecord::firstOfEachID(const std::vector<PullRequestRecord>& records)
 {
-    std::vector<PullRequestRecord> kept;
+    std::vector<const PullRequestRecord*> kept;
     kept.reserve(records.size());
     std::unordered_set<std::string_view> seen;
     seen.reserve(records.size());
     for (const auto& record : records)
         if (seen.insert(record.id).second)
-            kept.push_back(record);
+            kept.push_back(&record);
+    return kept;
+}
+
+std::vector<PullRequestRecord> PullRequestRecord::deduplicated(const std::vector<PullRequestRecord>& records)
+{
+    std::vector<PullRequestRecord> kept;
+    const auto first = firstOfEachID(records);
+    kept.reserve(first.size());
+    for (const auto* record : first)
+        kept.push_back(*record);
     return kept;
 }
 

@@ -28,6 +28,8 @@ struct PullRequestRecord {
     std::optional<Instant> timestamp(Metric metric) const;
     // Keeps the first record of each id, in input order.
     static std::vector<PullRequestRecord> deduplicated(const std::vector<PullRequestRecord>& records);
+    // The records `deduplicated` would keep, in the same order, without copying them.
+    static std::vector<const PullRequestRecord*> firstOfEachID(const std::vector<PullRequestRecord>& records);
 
     // The cache's table of these records.
     static constexpr std::string_view databaseTableName = "pull_requests";

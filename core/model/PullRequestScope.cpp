@@ -40,10 +40,10 @@ std::vector<DailyCount> PullRequestScope::series(const std::vector<CalendarDay>&
 {
     std::unordered_map<CalendarDay, std::int64_t> counts;
     if (coveredFrom) {
-        for (const auto& record : PullRequestRecord::deduplicated(records)) {
-            if (!includes(record))
+        for (const auto* record : PullRequestRecord::firstOfEachID(records)) {
+            if (!includes(*record))
                 continue;
-            if (const auto at = record.timestamp(metric_))
+            if (const auto at = record->timestamp(metric_))
                 ++counts[CalendarDay::containing(*at, timeZone_)];
         }
     }
@@ -64,19 +64,20 @@ std::vector<DailyCount> PullRequestScope::series(const std::vector<CalendarDay>&
 std::vector<PullRequestRecord> PullRequestScope::evidence(
     const CalendarDay& on, const std::vector<PullRequestRecord>& in) const
 {
-    std::vector<std::pair<Instant, PullRequestRecord>> kept;
-    for (auto& record : PullRequestRecord::deduplicated(in)) {
-        if (!includes(record))
-            continue;
-        const auto at = record.timestamp(metric_);
-        if (at && CalendarDay::containing(*at, timeZone_) == on)
-            kept.emplace_back(*at, std::move(record));
+    // An instant lies on the day exactly when it falls between the day's first instant and the next day's.
+    const Instant from = on.start(timeZone_);
+    const Instant until = on.adding(1).start(timeZone_);
+    std::vector<std::pair<Instant, const PullRequestRecord*>> kept;
+    for (const auto* record : PullRequestRecord::firstOfEachID(in)) {
+        const auto at = record->timestamp(metric_);
+        if (at && *at >= from && *at < until && includes(*record))
+            kept.emplace_back(*at, record);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<PullRequestRecord> out;
     out.reserve(kept.size());
-    for (auto& entry : kept)
-        out.push_back(std::move(entry.second));
+    for (const auto& entry : kept)
+        out.push_back(*entry.second);
     return out;
 }
 
