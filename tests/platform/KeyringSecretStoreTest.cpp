@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "FileDefaultsStore.h"
 #include "KeyringSecretStore.h"
+#include "PlatformTestSupport.h"
+#include "TokenStore.h"
 
 using namespace vesk;
 
@@ -58,4 +61,40 @@ TEST(KeyringSecretStore, RemoveAnyTakesOneItemOfTheServicePerCall)
     EXPECT_EQ(removed, 3);
     EXPECT_EQ(store.removeAny(kService).status, SecretStore::Status::notFound);
     EXPECT_EQ(store.find("another.service", "A").secret, "kept");
+}
+
+TEST(KeyringTokenStore, TokensLiveInTheKeyringAndTheirListInTheDefaults)
+{
+    vesk::testing::TemporaryXdgFolders xdg;
+    const auto file = *FileDefaultsStore::standardPath();
+    KeyringSecretStore keyring;
+    std::string first, second;
+    {
+        FileDefaultsStore defaults(file);
+        TokenStore store(defaults, keyring);
+        std::string why;
+        const auto a = store.add("github_pat_11SECRETVALUE", "Work", &why);
+        ASSERT_TRUE(a) << why;
+        const auto b = store.add("ghp_CLASSICSECRET", "Old", &why);
+        ASSERT_TRUE(b) << why;
+        first = a->id;
+        second = b->id;
+    }
+    EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "SECRETVALUE"));
+    EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "CLASSICSECRET"));
+
+    // The next run lists both and reads both values back.
+    FileDefaultsStore defaults(file);
+    TokenStore store(defaults, keyring);
+    EXPECT_EQ(store.accessTokens(),
+        (std::vector<AccessToken> {{first, "github_pat_11SECRETVALUE"}, {second, "ghp_CLASSICSECRET"}}));
+    EXPECT_EQ(keyring.find(TokenStore::service, first).secret, "github_pat_11SECRETVALUE");
+
+    EXPECT_TRUE(store.deleteToken(first));
+    EXPECT_EQ(store.load().size(), 1u);
+    EXPECT_EQ(keyring.find(TokenStore::service, first).status, SecretStore::Status::notFound);
+
+    EXPECT_TRUE(store.deleteAll());
+    EXPECT_FALSE(defaults.value("tokenEntries"));
+    EXPECT_EQ(keyring.removeAny(TokenStore::service).status, SecretStore::Status::notFound);
 }
