@@ -7,8 +7,8 @@ using namespace vesk::text;
 TEST(Text, LowercasedIsFullUnicode)
 {
     EXPECT_EQ(lowercased("OctoCat"), "octocat");
-    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger");           // ÄRGER
-    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");                   // İ becomes i + combining dot
+    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger"); // ÄRGER
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87"); // İ becomes i + combining dot
     EXPECT_EQ(lowercased("\xCE\xA3\xCE\x91\xCE\xA3"), "\xCF\x83\xCE\xB1\xCF\x82"); // ΣΑΣ with final sigma
 }
 
@@ -29,9 +29,19 @@ TEST(Text, TrimmingWhitespace)
     EXPECT_EQ(trimmingWhitespace("x"), "x");
 }
 
+TEST(Text, TrimmingSpacesAndTabsKeepsLineBreaks)
+{
+    EXPECT_EQ(trimmingSpacesAndTabs(" \tocto cat\t "), "octo cat");
+    EXPECT_EQ(trimmingSpacesAndTabs("\xC2\xA0octo\xE3\x80\x80"), "octo"); // no-break and ideographic spaces
+    EXPECT_EQ(trimmingSpacesAndTabs("octo\n"), "octo\n");
+    EXPECT_EQ(trimmingSpacesAndTabs("\r\nocto \n"), "\r\nocto \n");
+    EXPECT_EQ(trimmingSpacesAndTabs(" \t "), "");
+}
+
 TEST(Text, FoldingDiacriticsAndCapitalising)
 {
     EXPECT_EQ(foldingDiacritics("Z\xC3\xBCrich S\xC3\xA3o Paulo"), "Zurich Sao Paulo");
+    EXPECT_EQ(canonicallyComposed("Zu\xCC\x88rich"), "Z\xC3\xBCrich"); // u + combining diaeresis becomes ü
     EXPECT_EQ(capitalized("grid"), "Grid");
     EXPECT_EQ(capitalized("new york"), "New York");
 }
