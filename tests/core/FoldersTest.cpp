@@ -3,17 +3,31 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "PlatformTestSupport.h"
+#include <sstream>
+#include <sys/stat.h>
+
+#include "TempDir.h"
 #include "model/Folders.h"
 #include "model/PrivateFile.h"
 
 using namespace vesk;
-using vesk::testing::modeOf;
-using vesk::testing::readFile;
 using vesk::testing::TempDir;
-using vesk::testing::TemporaryXdgFolders;
 
 namespace {
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // Sets one environment variable for a scope (unset with no value).
 class ScopedVariable {
@@ -45,11 +59,13 @@ private:
 
 TEST(Folders, FollowTheXdgVariables)
 {
-    TemporaryXdgFolders xdg;
-    EXPECT_EQ(Folders::configuration(), xdg.config() / "veskograph");
-    EXPECT_EQ(Folders::applicationSupport(), xdg.data() / "Veskograph");
-    EXPECT_EQ(Folders::sharedContainer(), xdg.data() / "Veskograph" / "shared");
-    EXPECT_EQ(Folders::caches(), xdg.cache() / "org.veskograph.Veskograph");
+    ScopedVariable config("XDG_CONFIG_HOME", "/x/config");
+    ScopedVariable data("XDG_DATA_HOME", "/x/data");
+    ScopedVariable cache("XDG_CACHE_HOME", "/x/cache");
+    EXPECT_EQ(Folders::configuration(), std::filesystem::path("/x/config/veskograph"));
+    EXPECT_EQ(Folders::applicationSupport(), std::filesystem::path("/x/data/Veskograph"));
+    EXPECT_EQ(Folders::sharedContainer(), std::filesystem::path("/x/data/Veskograph/shared"));
+    EXPECT_EQ(Folders::caches(), std::filesystem::path("/x/cache/org.veskograph.Veskograph"));
 }
 
 TEST(Folders, FallBackToHomeWhenAVariableIsUnsetEmptyOrRelative)
