@@ -16,13 +16,14 @@ if(VESK_FUZZ)
     target_link_options(vesk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Adds one GoogleTest program whose cases CTest lists one by one, labelled by library.
+# Adds one GoogleTest program as one CTest test, labelled by library, with a fixed locale, zone and Qt platform.
+# (Per-case discovery would flatten the label and environment lists.)
 function(vesk_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vesk_options GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABELS}"
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABELS}"
         ENVIRONMENT "TZ=Europe/Berlin;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()

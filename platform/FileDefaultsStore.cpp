@@ -1,0 +1,150 @@
+#include "FileDefaultsStore.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "model/Folders.h"
+#include "model/PrivateFile.h"
+
+namespace vesk {
+
+FileDefaultsStore::FileDefaultsStore(std::filesystem::path file)
+    : file_(std::move(file))
+{
+    load();
+}
+
+std::optional<std::filesystem::path> FileDefaultsStore::standardPath()
+{
+    auto folder = Folders::configuration();
+    if (!folder)
+        return std::nullopt;
+    return *folder / "defaults.json";
+}
+
+void FileDefaultsStore::load()
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(file_, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+    const auto unreadable = [&](const std::string& why) {
+        unreadableOnDisk_ = true;
+        loadNotice_ = "The settings file " + file_.string() + " could not be read (" + why
+            + "). It is kept unchanged until something is saved, then set aside.";
+    };
+    if (error || !std::filesystem::is_regular_file(status)) {
+        unreadable(error ? error.message() : "not a regular file");
+        return;
+    }
+    const auto size = std::filesystem::file_size(file_, error);
+    if (error || size > kMaxFileBytes) {
+        unreadable(error ? error.message() : "larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        unreadable("read error");
+        return;
+    }
+    try {
+        auto parsed = json::parse(bytes.str());
+        if (!parsed.is_object()) {
+            unreadable("not a JSON object");
+            return;
+        }
+        values_ = std::move(parsed);
+    } catch (const std::exception& e) {
+        unreadable(e.what());
+    }
+}
+
+std::optional<Json> FileDefaultsStore::value(std::string_view key) const
+{
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return *it;
+}
+
+bool FileDefaultsStore::setValue(std::string_view key, const Json& value)
+{
+    try {
+        (void)value.dump(); // a text that is not UTF-8 could never be written; refuse it here
+    } catch (const std::exception& e) {
+        writeProblem_ = std::string("The value for \"") + std::string(key) + "\" cannot be saved (" + e.what() + ").";
+        return false;
+    }
+    values_[std::string(key)] = value;
+    return persist();
+}
+
+bool FileDefaultsStore::removeValue(std::string_view key)
+{
+    values_.erase(std::string(key));
+    return persist();
+}
+
+bool FileDefaultsStore::removeDomain()
+{
+    values_ = Json::object();
+    unreadableOnDisk_ = false;
+    std::error_code error;
+    std::filesystem::remove(file_, error);
+    if (error) {
+        writeProblem_ = "The settings file " + file_.string() + " could not be deleted (" + error.message() + ").";
+        return false;
+    }
+    loadNotice_.clear();
+    writeProblem_.clear();
+    return true;
+}
+
+bool FileDefaultsStore::setAsideUnreadable()
+{
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        auto aside = file_;
+        aside += attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
+            continue;
+        std::filesystem::rename(file_, aside, error);
+        if (error) {
+            if (error == std::errc::no_such_file_or_directory)
+                break;
+            writeProblem_ = "The unreadable settings file " + file_.string() + " could not be set aside ("
+                + error.message() + "); nothing was saved.";
+            return false;
+        }
+        loadNotice_ = "The settings file could not be read and was kept as " + aside.string() + ".";
+        unreadableOnDisk_ = false;
+        return true;
+    }
+    if (std::filesystem::exists(file_)) {
+        writeProblem_
+            = "The unreadable settings file " + file_.string() + " could not be set aside; nothing was saved.";
+        return false;
+    }
+    unreadableOnDisk_ = false;
+    return true;
+}
+
+bool FileDefaultsStore::persist()
+{
+    if (unreadableOnDisk_ && !setAsideUnreadable())
+        return false;
+    try {
+        Folders::createPrivate(file_.parent_path());
+        PrivateFile::write(file_, values_.dump(2) + "\n");
+    } catch (const std::exception& e) {
+        writeProblem_ = "The settings could not be saved to " + file_.string() + " (" + e.what() + ").";
+        return false;
+    }
+    writeProblem_.clear();
+    return true;
+}
+
+} // namespace vesk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SecretStore.h"
+
+namespace vesk {
+
+// Items in the user's keyring over the Secret Service (libsecret), in the default collection, with the
+// attributes "service" and "account". There is no fallback: without a Secret Service on the session bus
+// every call answers unavailable.
+class KeyringSecretStore final : public SecretStore {
+public:
+    Outcome add(std::string_view service, std::string_view account, std::string_view secret) override;
+    Lookup find(std::string_view service, std::string_view account) override;
+    Outcome remove(std::string_view service, std::string_view account) override;
+    Outcome removeAny(std::string_view service) override;
+};
+
+} // namespace vesk

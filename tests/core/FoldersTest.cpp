@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <sstream>
+#include <sys/stat.h>
+
+#include "TempDir.h"
+#include "model/Folders.h"
+#include "model/PrivateFile.h"
+
+using namespace vesk;
+using vesk::testing::TempDir;
+
+namespace {
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Sets one environment variable for a scope (unset with no value).
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(Folders, FollowTheXdgVariables)
+{
+    ScopedVariable config("XDG_CONFIG_HOME", "/x/config");
+    ScopedVariable data("XDG_DATA_HOME", "/x/data");
+    ScopedVariable cache("XDG_CACHE_HOME", "/x/cache");
+    EXPECT_EQ(Folders::configuration(), std::filesystem::path("/x/config/veskograph"));
+    EXPECT_EQ(Folders::applicationSupport(), std::filesystem::path("/x/data/Veskograph"));
+    EXPECT_EQ(Folders::sharedContainer(), std::filesystem::path("/x/data/Veskograph/shared"));
+    EXPECT_EQ(Folders::caches(), std::filesystem::path("/x/cache/org.veskograph.Veskograph"));
+}
+
+TEST(Folders, FallBackToHomeWhenAVariableIsUnsetEmptyOrRelative)
+{
+    ScopedVariable home("HOME", "/home/octo");
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        ScopedVariable config("XDG_CONFIG_HOME", value);
+        ScopedVariable data("XDG_DATA_HOME", value);
+        ScopedVariable cache("XDG_CACHE_HOME", value);
+        EXPECT_EQ(Folders::configuration(), std::filesystem::path("/home/octo/.config/veskograph"));
+        EXPECT_EQ(Folders::sharedContainer(), std::filesystem::path("/home/octo/.local/share/Veskograph/shared"));
+        EXPECT_EQ(Folders::caches(), std::filesystem::path("/home/octo/.cache/org.veskograph.Veskograph"));
+    }
+}
+
+TEST(Folders, CreatePrivateMakesMissingFoldersUserOnlyAndLeavesExistingOnes)
+{
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const auto leaf = dir.path() / "a" / "b" / "c";
+    Folders::createPrivate(leaf);
+    EXPECT_EQ(modeOf(dir.path() / "a"), 0700u);
+    EXPECT_EQ(modeOf(leaf), 0700u);
+    EXPECT_EQ(modeOf(dir.path()), 0755u);
+    Folders::createPrivate(leaf); // already there
+
+    std::ofstream(dir.path() / "file") << "x";
+    EXPECT_THROW(Folders::createPrivate(dir.path() / "file" / "below"), std::filesystem::filesystem_error);
+}
+
+TEST(PrivateFile, ReplacesTheTargetWithAUserOnlyFileAndLeavesNoTemporary)
+{
+    TempDir dir;
+    const auto target = dir.path() / "snapshot.json";
+    std::ofstream(target) << "old";
+    std::filesystem::permissions(target, std::filesystem::perms(0644));
+
+    PrivateFile::write(target, "new bytes");
+    EXPECT_EQ(readFile(target), "new bytes");
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(PrivateFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing)
+{
+    TempDir dir;
+    EXPECT_THROW(PrivateFile::write(dir.path() / "missing" / "file", "x"), std::filesystem::filesystem_error);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "FileDefaultsStore.h"
+#include "PlatformTestSupport.h"
+
+using namespace vesk;
+using vesk::testing::modeOf;
+using vesk::testing::readFile;
+using vesk::testing::TemporaryXdgFolders;
+
+namespace {
+
+class FileDefaultsStoreTest : public ::testing::Test {
+protected:
+    TemporaryXdgFolders xdg;
+    std::filesystem::path file = xdg.config() / "veskograph" / "defaults.json";
+
+    void writeRaw(const std::string& bytes)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+};
+
+} // namespace
+
+TEST_F(FileDefaultsStoreTest, LivesInTheConfigurationFolder)
+{
+    EXPECT_EQ(FileDefaultsStore::standardPath(), file);
+}
+
+TEST_F(FileDefaultsStoreTest, ValuesSurviveANewStoreAndTheFileIsUserOnly)
+{
+    {
+        FileDefaultsStore store(file);
+        EXPECT_FALSE(store.value("settings"));
+        EXPECT_FALSE(std::filesystem::exists(file)) << "reading alone writes nothing";
+        ASSERT_TRUE(store.setValue("quotaNotification", true));
+        ASSERT_TRUE(store.setValue("tokenEntries", Json::array({{{"id", "A"}}})));
+        ASSERT_TRUE(store.setValue("parkedGoal", Json::object({{"metric", "prsMerged"}, {"target", 3}})));
+        ASSERT_TRUE(store.removeValue("parkedGoal"));
+    }
+    EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    FileDefaultsStore again(file);
+    EXPECT_TRUE(again.boolValue("quotaNotification"));
+    EXPECT_EQ(again.value("tokenEntries"), Json::array({{{"id", "A"}}}));
+    EXPECT_FALSE(again.value("parkedGoal"));
+    EXPECT_EQ(again.problem(), "");
+}
+
+TEST_F(FileDefaultsStoreTest, RemovingTheDomainDeletesTheFileAndTheMemory)
+{
+    FileDefaultsStore store(file);
+    ASSERT_TRUE(store.setValue("allowClassicTokens", true));
+    ASSERT_TRUE(store.removeDomain());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(store.value("allowClassicTokens"));
+    EXPECT_TRUE(store.removeDomain()) << "nothing left to delete is no failure";
+}
+
+TEST_F(FileDefaultsStoreTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheFirstWrite)
+{
+    for (const std::string& bytes :
+        std::vector<std::string> {"{\"settings\": {", "[1, 2]", "\"text\"", std::string(300, '[')}) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        std::filesystem::remove_all(file.parent_path());
+        writeRaw(bytes);
+        {
+            FileDefaultsStore store(file);
+            EXPECT_FALSE(store.value("settings"));
+            EXPECT_NE(store.problem().find("could not be read"), std::string::npos);
+            EXPECT_EQ(readFile(file), bytes) << "reading never rewrites the file";
+
+            ASSERT_TRUE(store.setValue("quotaNotification", true));
+            auto aside = file;
+            aside += ".unreadable";
+            EXPECT_EQ(readFile(aside), bytes);
+            EXPECT_NE(store.problem().find(aside.string()), std::string::npos);
+        }
+        FileDefaultsStore again(file);
+        EXPECT_TRUE(again.boolValue("quotaNotification"));
+        EXPECT_EQ(again.problem(), "");
+    }
+}
+
+TEST_F(FileDefaultsStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstOneSetAside)
+{
+    auto first = file;
+    first += ".unreadable";
+    writeRaw("not json");
+    std::ofstream(first) << "older";
+    FileDefaultsStore store(file);
+    ASSERT_TRUE(store.setValue("quotaNotification", false));
+    EXPECT_EQ(readFile(first), "older");
+    auto second = file;
+    second += ".unreadable-2";
+    EXPECT_EQ(readFile(second), "not json");
+}
+
+TEST_F(FileDefaultsStoreTest, AWriteThatFailsSaysSoAndKeepsTheValueInMemory)
+{
+    std::filesystem::create_directories(xdg.config());
+    std::ofstream(xdg.config() / "veskograph") << "a file where the folder belongs";
+    FileDefaultsStore store(file);
+    EXPECT_FALSE(store.setValue("quotaNotification", true));
+    EXPECT_TRUE(store.boolValue("quotaNotification"));
+    EXPECT_NE(store.problem().find("could not be saved"), std::string::npos);
+}
+
+TEST_F(FileDefaultsStoreTest, AValueThatCannotBeWrittenIsRefusedAndLeavesTheStoreWorking)
+{
+    FileDefaultsStore store(file);
+    EXPECT_FALSE(store.setValue("settings", Json("\xff\xfe")));
+    EXPECT_FALSE(store.value("settings"));
+    EXPECT_TRUE(store.setValue("quotaNotification", true));
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "FileDefaultsStore.h"
+#include "KeyringSecretStore.h"
+#include "PlatformTestSupport.h"
+#include "TokenStore.h"
+
+using namespace vesk;
+
+namespace {
+
+constexpr const char* kService = "org.veskograph.Veskograph.github-token";
+
+} // namespace
+
+// These cases run against a real gnome-keyring on a private bus (run-with-session-bus.sh --keyring).
+TEST(KeyringSecretStore, StoresFindsAndRemovesOneItem)
+{
+    KeyringSecretStore store;
+    EXPECT_EQ(store.find(kService, "A").status, SecretStore::Status::notFound);
+    ASSERT_TRUE(store.add(kService, "A", "github_pat_one").ok());
+    ASSERT_TRUE(store.add(kService, "B", "ghp_two").ok());
+
+    const auto found = store.find(kService, "A");
+    ASSERT_EQ(found.status, SecretStore::Status::success);
+    EXPECT_EQ(found.secret, "github_pat_one");
+    EXPECT_EQ(store.find("another.service", "A").status, SecretStore::Status::notFound);
+
+    EXPECT_TRUE(store.remove(kService, "A").ok());
+    EXPECT_EQ(store.remove(kService, "A").status, SecretStore::Status::notFound);
+    EXPECT_EQ(store.find(kService, "A").status, SecretStore::Status::notFound);
+    EXPECT_EQ(store.find(kService, "B").secret, "ghp_two");
+}
+
+TEST(KeyringSecretStore, AnAddNeverReplacesAnExistingItem)
+{
+    KeyringSecretStore store;
+    ASSERT_TRUE(store.add(kService, "A", "first").ok());
+    EXPECT_EQ(store.add(kService, "A", "second").status, SecretStore::Status::duplicate);
+    EXPECT_EQ(store.find(kService, "A").secret, "first");
+}
+
+TEST(KeyringSecretStore, SecretBytesComeBackUnchanged)
+{
+    KeyringSecretStore store;
+    const std::string bytes("caf\xc3\xa9 \xff\xfe", 8);
+    ASSERT_TRUE(store.add(kService, "A", bytes).ok());
+    EXPECT_EQ(store.find(kService, "A").secret, bytes);
+}
+
+TEST(KeyringSecretStore, RemoveAnyTakesOneItemOfTheServicePerCall)
+{
+    KeyringSecretStore store;
+    for (const char* account : {"A", "B", "C"})
+        ASSERT_TRUE(store.add(kService, account, "value").ok());
+    ASSERT_TRUE(store.add("another.service", "A", "kept").ok());
+
+    int removed = 0;
+    while (store.removeAny(kService).ok())
+        ++removed;
+    EXPECT_EQ(removed, 3);
+    EXPECT_EQ(store.removeAny(kService).status, SecretStore::Status::notFound);
+    EXPECT_EQ(store.find("another.service", "A").secret, "kept");
+}
+
+TEST(KeyringTokenStore, TokensLiveInTheKeyringAndTheirListInTheDefaults)
+{
+    vesk::testing::TemporaryXdgFolders xdg;
+    const auto file = *FileDefaultsStore::standardPath();
+    KeyringSecretStore keyring;
+    std::string first, second;
+    {
+        FileDefaultsStore defaults(file);
+        TokenStore store(defaults, keyring);
+        std::string why;
+        const auto a = store.add("github_pat_11SECRETVALUE", "Work", &why);
+        ASSERT_TRUE(a) << why;
+        const auto b = store.add("ghp_CLASSICSECRET", "Old", &why);
+        ASSERT_TRUE(b) << why;
+        first = a->id;
+        second = b->id;
+    }
+    EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "SECRETVALUE"));
+    EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "CLASSICSECRET"));
+
+    // The next run lists both and reads both values back.
+    FileDefaultsStore defaults(file);
+    TokenStore store(defaults, keyring);
+    EXPECT_EQ(store.accessTokens(),
+        (std::vector<AccessToken> {{first, "github_pat_11SECRETVALUE"}, {second, "ghp_CLASSICSECRET"}}));
+    EXPECT_EQ(keyring.find(TokenStore::service, first).secret, "github_pat_11SECRETVALUE");
+
+    EXPECT_TRUE(store.deleteToken(first));
+    EXPECT_EQ(store.load().size(), 1u);
+    EXPECT_EQ(keyring.find(TokenStore::service, first).status, SecretStore::Status::notFound);
+
+    EXPECT_TRUE(store.deleteAll());
+    EXPECT_FALSE(defaults.value("tokenEntries"));
+    EXPECT_EQ(keyring.removeAny(TokenStore::service).status, SecretStore::Status::notFound);
+}

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "FileDefaultsStore.h"
+#include "KeyringSecretStore.h"
+#include "PlatformTestSupport.h"
+#include "TokenStore.h"
+
+using namespace vesk;
+
+// This program runs on a private bus with no Secret Service: every keyring call must say so and store nothing.
+TEST(NoKeyring, EveryCallAnswersUnavailableWithAReason)
+{
+    KeyringSecretStore store;
+    const auto added = store.add("org.veskograph.Veskograph.github-token", "ID", "github_pat_secret");
+    EXPECT_EQ(added.status, SecretStore::Status::unavailable);
+    EXPECT_NE(added.reason.find("No keyring is available"), std::string::npos) << added.reason;
+    EXPECT_EQ(added.reason.find("github_pat_secret"), std::string::npos);
+
+    EXPECT_EQ(store.find("org.veskograph.Veskograph.github-token", "ID").status, SecretStore::Status::unavailable);
+    EXPECT_EQ(store.remove("org.veskograph.Veskograph.github-token", "ID").status, SecretStore::Status::unavailable);
+    EXPECT_EQ(store.removeAny("org.veskograph.Veskograph.github-token").status, SecretStore::Status::unavailable);
+}
+
+TEST(NoKeyring, AddingATokenFailsAndWritesNothingInTheClear)
+{
+    vesk::testing::TemporaryXdgFolders xdg;
+    FileDefaultsStore defaults(*FileDefaultsStore::standardPath());
+    KeyringSecretStore keyring;
+    TokenStore store(defaults, keyring);
+    std::string why;
+    EXPECT_FALSE(store.add("github_pat_11SECRETVALUE", "Work", &why));
+    EXPECT_NE(why.find("No keyring is available"), std::string::npos) << why;
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(store.accessTokens().empty());
+    EXPECT_FALSE(std::filesystem::exists(defaults.path()));
+    EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "SECRETVALUE"));
+    EXPECT_FALSE(store.deleteAll());
+}
