@@ -82,6 +82,14 @@ std::vector<std::string> QuotaNotifier::storedAnnounced() const
     return keys;
 }
 
+void QuotaNotifier::notify(const std::optional<DashboardSnapshot::Quota>& quota, const std::optional<Goal>& goal,
+                           const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed)
+{
+    notify(timeZone, [&](const CalendarDay& day, const std::set<std::string>& announced) {
+        return QuotaCompletion::due(quota, goal, repositories, day, confirmed, announced);
+    });
+}
+
 void QuotaNotifier::notify(const TimeZone& timeZone, const DueCompletion& due)
 {
     if (!isOn_)

@@ -51,6 +51,9 @@ public:
     void setOn(bool on, std::function<void()> done = {});
     // After a sync: posts the due completion for today in `timeZone`, at most once per key.
     void notify(const TimeZone& timeZone, const DueCompletion& due);
+    // The same with the rule of the quota block: due once the quota is reached with complete coverage.
+    void notify(const std::optional<DashboardSnapshot::Quota>& quota, const std::optional<Goal>& goal,
+                const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed);
     bool openNotificationSettings();
 
 signals:

@@ -61,6 +61,27 @@ TEST_F(QuotaNotifierTest, WithTheSwitchOffNothingIsPostedOrWritten)
     EXPECT_EQ(defaults.writes, 0);
 }
 
+TEST_F(QuotaNotifierTest, QuotaBlockRuleDecidesWhatIsDue)
+{
+    switchOn();
+    auto notifier = make();
+    DashboardSnapshot::Quota quota;
+    quota.count = 3;
+    quota.target = 3;
+    quota.unit = "authored PRs merged";
+    quota.scopeLabel = "all readable repositories";
+    quota.isReached = true;
+    quota.coverageComplete = true;
+    const Goal goal{Metric::prsMerged, 3};
+    notifier->notify(quota, goal, {}, berlin, false);
+    EXPECT_TRUE(center.posts.empty());
+    notifier->notify(quota, goal, {"octo/b", "Octo/a"}, berlin, true);
+    notifier->notify(quota, goal, {"Octo/a", "octo/b"}, berlin, true);
+    ASSERT_EQ(center.posts.size(), 1u);
+    EXPECT_EQ(center.posts[0].identifier, "2024-03-05|prsMerged|3|Octo/a,octo/b");
+    EXPECT_EQ(center.posts[0].body, "3 / 3 authored PRs merged today, all readable repositories.");
+}
+
 TEST_F(QuotaNotifierTest, PostsOncePerKeyAndAgainForANewTarget)
 {
     switchOn();
