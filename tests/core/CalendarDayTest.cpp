@@ -8,18 +8,30 @@ using namespace vesk;
 
 namespace {
 
-CalendarDay day(std::int64_t y, std::int64_t m, std::int64_t d) { return *CalendarDay::make(y, m, d); }
-CalendarDay day(std::string_view text) { return *CalendarDay::parse(text); }
-Instant at(std::string_view iso) { return *parseISO8601(iso); }
-TimeZone zone(std::string_view id) { return *TimeZone::named(id); }
+CalendarDay day(std::int64_t y, std::int64_t m, std::int64_t d)
+{
+    return *CalendarDay::make(y, m, d);
+}
+CalendarDay day(std::string_view text)
+{
+    return *CalendarDay::parse(text);
+}
+Instant at(std::string_view iso)
+{
+    return *parseISO8601(iso);
+}
+TimeZone zone(std::string_view id)
+{
+    return *TimeZone::named(id);
+}
 
 } // namespace
 
 TEST(CalendarDay, ValidityCheck)
 {
     EXPECT_EQ(day(2024, 2, 29).description(), "2024-02-29");
-    for (auto [y, m, d] : {std::tuple{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 10}, {2024, 4, 31}, {0, 1, 1}, {-5, 1, 1},
-                           {2024, 1, 0}, {1900, 2, 29}})
+    for (auto [y, m, d] : {std::tuple {2023, 2, 29}, {2024, 13, 1}, {2024, 0, 10}, {2024, 4, 31}, {0, 1, 1}, {-5, 1, 1},
+             {2024, 1, 0}, {1900, 2, 29}})
         EXPECT_FALSE(CalendarDay::make(y, m, d)) << y << "-" << m << "-" << d;
     EXPECT_TRUE(CalendarDay::make(2000, 2, 29));
 }
@@ -28,9 +40,9 @@ TEST(CalendarDay, ParsesOnlyTheExactTextForm)
 {
     EXPECT_EQ(day("2024-03-05"), day(2024, 3, 5));
     EXPECT_EQ(day("2024-+3-05"), day(2024, 3, 5));
-    for (const char* text : {"2024-3-05", "2024-03-5", "24-03-05", "02024-03-05", "2024/03/05", "2024-03",
-                             "2024-03-05-01", "2024--03-05", "", "abcd-ef-gh", "2023-02-29", " 2024-03-05",
-                             "2024-03-05 ", "2024-0\xC3\xA9-05", "+024-+1-+1x"})
+    for (const char* text :
+        {"2024-3-05", "2024-03-5", "24-03-05", "02024-03-05", "2024/03/05", "2024-03", "2024-03-05-01", "2024--03-05",
+            "", "abcd-ef-gh", "2023-02-29", " 2024-03-05", "2024-03-05 ", "2024-0\xC3\xA9-05", "+024-+1-+1x"})
         EXPECT_FALSE(CalendarDay::parse(text)) << '"' << text << '"';
 }
 
@@ -70,17 +82,17 @@ TEST(CalendarDay, AddingIsExactDayArithmetic)
         std::int64_t delta;
         const char* to;
     };
-    for (const auto& c : {Case{"2024-02-28", 1, "2024-02-29"}, Case{"2023-12-31", 1, "2024-01-01"},
-                          Case{"2024-03-01", -1, "2024-02-29"}, Case{"2024-03-05", 0, "2024-03-05"},
-                          Case{"2024-12-31", -365, "2024-01-01"}, Case{"2024-03-10", 1, "2024-03-11"},
-                          Case{"2000-01-01", 146097, "2400-01-01"}})
+    for (const auto& c : {Case {"2024-02-28", 1, "2024-02-29"}, Case {"2023-12-31", 1, "2024-01-01"},
+             Case {"2024-03-01", -1, "2024-02-29"}, Case {"2024-03-05", 0, "2024-03-05"},
+             Case {"2024-12-31", -365, "2024-01-01"}, Case {"2024-03-10", 1, "2024-03-11"},
+             Case {"2000-01-01", 146097, "2400-01-01"}})
         EXPECT_EQ(day(c.from).adding(c.delta), day(c.to)) << c.from << " + " << c.delta;
 }
 
 TEST(CalendarDay, Range)
 {
     const auto days = CalendarDay::range(day("2024-02-27"), day("2024-03-01"));
-    std::vector<CalendarDay> expected{day("2024-02-27"), day("2024-02-28"), day("2024-02-29"), day("2024-03-01")};
+    std::vector<CalendarDay> expected {day("2024-02-27"), day("2024-02-28"), day("2024-02-29"), day("2024-03-01")};
     EXPECT_EQ(days, expected);
     EXPECT_EQ(CalendarDay::range(day("2024-03-01"), day("2024-03-01")).size(), 1u);
     EXPECT_TRUE(CalendarDay::range(day("2024-03-02"), day("2024-03-01")).empty());
@@ -91,7 +103,7 @@ TEST(CalendarDay, OrderingAndHashing)
     EXPECT_LT(day("2023-12-31"), day("2024-01-01"));
     EXPECT_LT(day("2024-01-31"), day("2024-02-01"));
     EXPECT_LT(day("2024-02-01"), day("2024-02-02"));
-    std::unordered_set<CalendarDay> set{day("2024-02-01"), day("2024-02-01"), day("2024-02-02")};
+    std::unordered_set<CalendarDay> set {day("2024-02-01"), day("2024-02-01"), day("2024-02-02")};
     EXPECT_EQ(set.size(), 2u);
 }
 

@@ -7,7 +7,7 @@
 
 using namespace vesk;
 
-template<typename E>
+template <typename E>
 std::vector<std::string> titles()
 {
     std::vector<std::string> out;
@@ -18,9 +18,9 @@ std::vector<std::string> titles()
 
 TEST(DisplayOptions, CasesAndTitlesInOrder)
 {
-    EXPECT_EQ(titles<ChartStyle>(), (std::vector<std::string>{"Grid", "Columns", "Line"}));
-    EXPECT_EQ(titles<AppearanceMode>(), (std::vector<std::string>{"System", "Light", "Dark"}));
-    EXPECT_EQ(titles<Density>(), (std::vector<std::string>{"Comfortable", "Compact"}));
+    EXPECT_EQ(titles<ChartStyle>(), (std::vector<std::string> {"Grid", "Columns", "Line"}));
+    EXPECT_EQ(titles<AppearanceMode>(), (std::vector<std::string> {"System", "Light", "Dark"}));
+    EXPECT_EQ(titles<Density>(), (std::vector<std::string> {"Comfortable", "Compact"}));
     EXPECT_EQ(enumText(Density::compact), "compact");
 }
 

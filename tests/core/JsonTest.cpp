@@ -62,11 +62,11 @@ TEST(Json, WrongTypesAndUnknownCasesFailTheRecord)
         const char* text;
         K kind;
     };
-    for (const auto& c : {Case{R"({"count":true})", K::typeMismatch}, Case{R"({"count":3.5})", K::typeMismatch},
-                          Case{R"({"count":1e20})", K::typeMismatch}, Case{R"({"count":"3"})", K::typeMismatch},
-                          Case{R"({"count":18446744073709551615})", K::dataCorrupted},
-                          Case{R"({"label":5})", K::typeMismatch}, Case{R"({"style":"Grid"})", K::dataCorrupted},
-                          Case{R"([])", K::typeMismatch}, Case{R"({"count":)", K::dataCorrupted}})
+    for (const auto& c : {Case {R"({"count":true})", K::typeMismatch}, Case {R"({"count":3.5})", K::typeMismatch},
+             Case {R"({"count":1e20})", K::typeMismatch}, Case {R"({"count":"3"})", K::typeMismatch},
+             Case {R"({"count":18446744073709551615})", K::dataCorrupted}, Case {R"({"label":5})", K::typeMismatch},
+             Case {R"({"style":"Grid"})", K::dataCorrupted}, Case {R"([])", K::typeMismatch},
+             Case {R"({"count":)", K::dataCorrupted}})
         EXPECT_EQ(failure(c.text), c.kind) << c.text;
     EXPECT_EQ(json::decode<Sample>(json::parse(R"({"count":-9223372036854775808})")).count, INT64_MIN);
 }
@@ -85,7 +85,7 @@ TEST(Json, NumbersMustBeFinite)
     EXPECT_THROW(json::encode(std::numeric_limits<double>::infinity()), std::invalid_argument);
     EXPECT_DOUBLE_EQ(json::decode<double>(Json(2)), 2.0);
     EXPECT_THROW(json::decode<double>(Json("2")), DecodingError);
-    EXPECT_THROW(json::decode<int>(Json(std::int64_t{1} << 40)), DecodingError);
+    EXPECT_THROW(json::decode<int>(Json(std::int64_t {1} << 40)), DecodingError);
 }
 
 TEST(Json, DeepNestingIsRefusedWithoutRecursion)

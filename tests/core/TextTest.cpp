@@ -7,8 +7,8 @@ using namespace vesk::text;
 TEST(Text, LowercasedIsFullUnicode)
 {
     EXPECT_EQ(lowercased("OctoCat"), "octocat");
-    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger");           // ÄRGER
-    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");                   // İ becomes i + combining dot
+    EXPECT_EQ(lowercased("\xC3\x84RGER"), "\xC3\xA4rger"); // ÄRGER
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87"); // İ becomes i + combining dot
     EXPECT_EQ(lowercased("\xCE\xA3\xCE\x91\xCE\xA3"), "\xCF\x83\xCE\xB1\xCF\x82"); // ΣΑΣ with final sigma
 }
 

@@ -19,9 +19,9 @@ TEST(Instant, Iso8601ParsesInternetDateTime)
     EXPECT_EQ(parseISO8601("2024-05-01T12:34:56Z"), instantFromUnixSeconds(1714566896));
     EXPECT_EQ(parseISO8601("2024-05-01T14:34:56+02:00"), instantFromUnixSeconds(1714566896));
     EXPECT_EQ(parseISO8601("2024-05-01T07:34:56-05:00"), instantFromUnixSeconds(1714566896));
-    for (const char* bad : {"2024-05-01T12:34:56", "2024-05-01T12:34:56.123Z", "2024-05-01 12:34:56Z",
-                            "2024-02-30T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T12:34:56z",
-                            "2024-05-01T12:34:56+0200", "", "2024-05-01T12:34:56Z "})
+    for (const char* bad :
+        {"2024-05-01T12:34:56", "2024-05-01T12:34:56.123Z", "2024-05-01 12:34:56Z", "2024-02-30T00:00:00Z",
+            "2024-05-01T24:00:00Z", "2024-05-01T12:34:56z", "2024-05-01T12:34:56+0200", "", "2024-05-01T12:34:56Z "})
         EXPECT_FALSE(parseISO8601(bad)) << bad;
 }
 
@@ -51,18 +51,18 @@ TEST(TimeZone, OffsetsComeFromTheSystemRules)
         int offset;
     };
     // Zones whose rules changed after 2022 are the ones that catch stale rule data.
-    for (const auto& c : {Case{"America/Mexico_City", "2024-07-01T12:00:00Z", -6 * 3600},
-                          Case{"America/New_York", "2024-07-01T12:00:00Z", -4 * 3600},
-                          Case{"America/New_York", "2024-01-01T12:00:00Z", -5 * 3600},
-                          Case{"Africa/Cairo", "2024-07-01T12:00:00Z", 3 * 3600},
-                          Case{"Asia/Kolkata", "2024-07-01T12:00:00Z", 19800}, Case{"UTC", "2024-07-01T12:00:00Z", 0}})
+    for (const auto& c : {Case {"America/Mexico_City", "2024-07-01T12:00:00Z", -6 * 3600},
+             Case {"America/New_York", "2024-07-01T12:00:00Z", -4 * 3600},
+             Case {"America/New_York", "2024-01-01T12:00:00Z", -5 * 3600},
+             Case {"Africa/Cairo", "2024-07-01T12:00:00Z", 3 * 3600},
+             Case {"Asia/Kolkata", "2024-07-01T12:00:00Z", 19800}, Case {"UTC", "2024-07-01T12:00:00Z", 0}})
         EXPECT_EQ(TimeZone::named(c.zone)->secondsFromGMT(at(c.instant)), c.offset) << c.zone << " " << c.instant;
 }
 
 TEST(TimeZone, LocalTimeAndWeekday)
 {
     const auto local = TimeZone::named("Asia/Tokyo")->localTime(*parseISO8601("2024-03-10T23:30:15Z"));
-    EXPECT_EQ(local, (LocalDateTime{2024, 3, 11, 8, 30, 15, 2}));
+    EXPECT_EQ(local, (LocalDateTime {2024, 3, 11, 8, 30, 15, 2}));
 }
 
 TEST(TimeZone, KnownIdentifiers)
