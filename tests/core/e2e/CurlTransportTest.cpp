@@ -143,8 +143,8 @@ TEST_F(CurlTransportTest, SendsExactlyTheRequestedHeaderFields)
 TEST_F(CurlTransportTest, HeaderValuesWithControlCharactersAreNeverSent)
 {
     github.on(Host::api, "GET", "/api", Reply::json("{}"));
-    for (const std::string token : {std::string("ghp_a\r\nX-Injected: 1"), std::string("ghp_a\n"), std::string("\tghp"),
-             std::string("ghp\x7F"), std::string("ghp\0x", 5)}) {
+    for (const std::string& token : {std::string("ghp_a\r\nX-Injected: 1"), std::string("ghp_a\n"),
+             std::string("\tghp"), std::string("ghp\x7F"), std::string("ghp\0x", 5)}) {
         EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/api", FakeGitHub::apiHeaders(token))),
             GitHubError::unauthorized());
     }
