@@ -1,0 +1,57 @@
+#include "github/GitHubStatusCheck.h"
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <locale.h>
+
+#include "github/GitHubError.h"
+
+namespace vesk {
+
+std::optional<double> headerNumber(std::string_view text)
+{
+    // The C library's conversion in the "C" locale, as the platform's text-to-double conversion: decimal or
+    // hexadecimal, an optional sign, the whole text; it would skip leading white space, which must fail here.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = strtod_l(copy.c_str(), &end, cLocale);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void checkGitHubStatus(const HTTPResponse& response, Instant now)
+{
+    const auto status = response.status;
+    if (status >= 200 && status <= 299)
+        return;
+    if (status == 401)
+        throw GitHubError::unauthorized();
+    if (status == 404 || status == 422)
+        throw GitHubError::notFound();
+    if (status == 403 || status == 429) {
+        const auto retryAfter = response.header("Retry-After");
+        const auto reset = response.header("X-RateLimit-Reset");
+        const auto remaining = response.header("X-RateLimit-Remaining");
+        if (retryAfter)
+            if (const auto seconds = headerNumber(*retryAfter))
+                throw GitHubError::rateLimited(now + Seconds {*seconds});
+        if ((remaining && *remaining == "0") || status == 429) {
+            std::optional<Instant> resetAt;
+            if (reset)
+                if (const auto seconds = headerNumber(*reset))
+                    resetAt = instantFromUnixSeconds(*seconds);
+            throw GitHubError::rateLimited(resetAt);
+        }
+    }
+    throw GitHubError::http(status);
+}
+
+} // namespace vesk
