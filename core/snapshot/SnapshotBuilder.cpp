@@ -8,7 +8,7 @@
 #include "model/MovingAverage.h"
 #include "model/PullRequestScope.h"
 #include "settings/QuotaProgress.h"
-#include "text/DateText.h"
+#include "text/TimeText.h"
 
 namespace vesk::SnapshotBuilder {
 

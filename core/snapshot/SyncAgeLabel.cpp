@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "model/CalendarDay.h"
-#include "text/DateText.h"
+#include "text/TimeText.h"
 
 namespace vesk::SyncAgeLabel {
 

@@ -5,8 +5,12 @@
 #include <memory>
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 namespace vesk::text {
@@ -15,6 +19,28 @@ namespace {
 
 // date/tz and ICU both work on years up to about 9999 here; instants outside are clamped to that range.
 constexpr double kLargestSeconds = 2.5e11;
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Formats at a fixed offset equal to the zone's real offset at this instant (from date/tz, not ICU's data).
+std::string formatAtOffset(icu::DateFormat& format, Instant instant, const TimeZone& zone)
+{
+    double seconds = instant.time_since_epoch().count();
+    if (!std::isfinite(seconds))
+        seconds = 0;
+    seconds = std::clamp(seconds, -kLargestSeconds, kLargestSeconds);
+    const Instant clamped {Seconds {seconds}};
+    const std::int32_t offsetMillis = zone.secondsFromGMT(clamped) * 1000;
+    format.adoptTimeZone(new icu::SimpleTimeZone(offsetMillis, icu::UnicodeString(u"Etc/Offset")));
+    icu::UnicodeString out;
+    format.format(std::floor(seconds) * 1000.0, out);
+    return utf8(out);
+}
 
 } // namespace
 
@@ -25,23 +51,55 @@ std::string defaultLocaleID()
 
 std::string shortTimeText(Instant instant, const TimeZone& zone, const std::string& localeID)
 {
-    double seconds = instant.time_since_epoch().count();
-    if (!std::isfinite(seconds))
-        seconds = 0;
-    seconds = std::clamp(seconds, -kLargestSeconds, kLargestSeconds);
-    const Instant clamped {Seconds {seconds}};
-
-    const std::int32_t offsetMillis = zone.secondsFromGMT(clamped) * 1000;
     std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale::createFromName(localeID.c_str())));
     if (!format)
         return {};
-    format->adoptTimeZone(new icu::SimpleTimeZone(offsetMillis, icu::UnicodeString(u"Etc/Offset")));
+    return formatAtOffset(*format, instant, zone);
+}
+
+std::string formatSkeleton(Instant instant, const TimeZone& zone, std::string_view locale, std::string_view skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto loc = icu::Locale::createFromName(std::string(locale).c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
+    if (U_FAILURE(status))
+        return {};
+    const auto pattern = generator->getBestPattern(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
+    icu::SimpleDateFormat format(pattern, loc, status);
+    if (U_FAILURE(status))
+        return {};
+    format.adoptCalendar(new icu::GregorianCalendar(loc, status));
+    return formatAtOffset(format, instant, zone);
+}
+
+std::string formatRelative(Instant instant, Instant now, std::string_view locale)
+{
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[]
+        = {{365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH}, {7.0 * 86400, UDAT_REL_UNIT_WEEK},
+            {86400, UDAT_REL_UNIT_DAY}, {3600, UDAT_REL_UNIT_HOUR}, {60, UDAT_REL_UNIT_MINUTE}};
+    const double difference = (instant - now).count();
+    double offset = std::isfinite(difference) ? std::trunc(difference) : 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const auto& candidate : units) {
+        if (std::abs(difference) >= candidate.seconds) {
+            offset = std::trunc(difference / candidate.seconds);
+            unit = candidate.unit;
+            break;
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(icu::Locale::createFromName(std::string(locale).c_str()), nullptr,
+        UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString out;
-    format->format(seconds * 1000.0, out);
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    formatter.format(offset, unit, out, status);
+    return U_FAILURE(status) ? std::string() : utf8(out);
 }
 
 } // namespace vesk::text

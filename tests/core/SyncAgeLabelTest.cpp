@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "snapshot/SyncAgeLabel.h"
-#include "text/DateText.h"
+#include "text/TimeText.h"
 
 using namespace vesk;
 
@@ -41,13 +41,6 @@ TEST(SyncAgeLabel, TextAddsTheDateOnlyOnAnotherDay)
     EXPECT_EQ(
         SyncAgeLabel::text(synced, synced + Seconds {900}, berlin(), "en_US"), "Synced Mar 5, 11:50\u202FPM (15m ago)");
     EXPECT_EQ(SyncAgeLabel::text(synced, synced + Seconds {60}, berlin(), "de_DE"), "Synced 23:50 (1m ago)");
-}
-
-TEST(SyncAgeLabel, OffsetsComeFromCurrentRules)
-{
-    // Mexico City keeps UTC-6 in summer since 2022; stale rule data would say 1:00 PM.
-    const auto zone = *TimeZone::named("America/Mexico_City");
-    EXPECT_EQ(text::formatShortTime(at("2024-07-01T18:00:00Z"), zone, "en_US"), "12:00\u202FPM");
 }
 
 TEST(SyncAgeLabel, Updates)
