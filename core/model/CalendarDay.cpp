@@ -9,7 +9,10 @@ namespace vesk {
 
 namespace {
 
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(std::int64_t y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 std::int64_t monthLength(std::int64_t y, std::int64_t m)
 {
@@ -73,7 +76,7 @@ std::optional<CalendarDay> CalendarDay::make(std::int64_t year, std::int64_t mon
 {
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > monthLength(year, month))
         return std::nullopt;
-    return CalendarDay{year, month, day};
+    return CalendarDay {year, month, day};
 }
 
 std::optional<CalendarDay> CalendarDay::parse(std::string_view text)
@@ -126,7 +129,7 @@ std::string CalendarDay::description() const
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", static_cast<long long>(year_),
-                  static_cast<long long>(month_), static_cast<long long>(day_));
+        static_cast<long long>(month_), static_cast<long long>(day_));
     return buffer;
 }
 
@@ -139,7 +142,21 @@ CalendarDay CalendarDay::adding(std::int64_t days) const
 {
     std::int64_t y = 0, m = 0, d = 0;
     civilFromDays(daysFromCivil(year_, month_, day_) + days, y, m, d);
-    return CalendarDay{y, m, d};
+    return CalendarDay {y, m, d};
+}
+
+int CalendarDay::weekday() const
+{
+    // 1970-01-01 was a Thursday (5).
+    const std::int64_t days = daysFromCivil(year_, month_, day_);
+    const std::int64_t sinceSunday = ((days + 4) % 7 + 7) % 7;
+    return static_cast<int>(sinceSunday) + 1;
+}
+
+int CalendarDay::daysSinceWeekStart(int firstWeekday) const
+{
+    const int remainder = (weekday() - firstWeekday) % 7;
+    return remainder < 0 ? remainder + 7 : remainder;
 }
 
 CalendarDay CalendarDay::fromJson(const Json& j)

@@ -33,6 +33,10 @@ public:
     // The first instant of this date in a zone (after a gap when local midnight does not exist).
     Instant start(const TimeZone& zone) const;
     CalendarDay adding(std::int64_t days) const;
+    // 1 = Sunday ... 7 = Saturday, on the UTC calendar (never the user's zone).
+    int weekday() const;
+    // Days after the start of the week for weeks that begin on `firstWeekday` (1 = Sunday ... 7 = Saturday).
+    int daysSinceWeekStart(int firstWeekday) const;
 
     static CalendarDay fromJson(const Json& j);
     Json toJson() const { return description(); }
@@ -40,7 +44,11 @@ public:
     auto operator<=>(const CalendarDay&) const = default;
 
 private:
-    CalendarDay(std::int64_t year, std::int64_t month, std::int64_t day) : year_(year), month_(month), day_(day) {}
+    CalendarDay(std::int64_t year, std::int64_t month, std::int64_t day)
+        : year_(year)
+        , month_(month)
+        , day_(day)
+    { }
 
     std::int64_t year_;
     std::int64_t month_;
@@ -49,12 +57,12 @@ private:
 
 } // namespace vesk
 
-template<>
+template <>
 struct std::hash<vesk::CalendarDay> {
     std::size_t operator()(const vesk::CalendarDay& d) const noexcept
     {
-        std::size_t h = std::hash<std::int64_t>{}(d.year());
-        h = h * 31 + std::hash<std::int64_t>{}(d.month());
-        return h * 31 + std::hash<std::int64_t>{}(d.day());
+        std::size_t h = std::hash<std::int64_t> {}(d.year());
+        h = h * 31 + std::hash<std::int64_t> {}(d.month());
+        return h * 31 + std::hash<std::int64_t> {}(d.day());
     }
 };

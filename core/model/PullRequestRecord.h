@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Instant.h"
 #include "model/Metric.h"
+#include "text/Json.h"
 
 namespace vesk {
 
@@ -19,7 +21,7 @@ struct PullRequestRecord {
     std::string repository; // "owner/name"
     std::string url;
     bool isDraft = false;
-    Instant createdAt{};
+    Instant createdAt {};
     std::optional<Instant> mergedAt;
 
     // The instant that dates this record under a metric: creation for opened, merge for merged.
@@ -27,13 +29,20 @@ struct PullRequestRecord {
     // Keeps the first record of each id, in input order.
     static std::vector<PullRequestRecord> deduplicated(const std::vector<PullRequestRecord>& records);
 
+    // The cache's table of these records.
+    static constexpr std::string_view databaseTableName = "pull_requests";
+
+    // Keys equal to the field names; "mergedAt" only when present. Instants are seconds since 2001-01-01, the
+    // form every stored record of the cache uses.
+    static PullRequestRecord fromJson(const Json& j);
+    Json toJson() const;
+
     bool operator==(const PullRequestRecord&) const = default;
 };
 
-
 } // namespace vesk
 
-template<>
+template <>
 struct std::hash<vesk::PullRequestRecord> {
     std::size_t operator()(const vesk::PullRequestRecord& r) const noexcept;
 };

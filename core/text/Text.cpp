@@ -36,14 +36,20 @@ std::string lowercased(std::string_view text)
     return toUtf8(u);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowercased(a) == lowercased(b); }
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return lowercased(a) == lowercased(b);
+}
 
 int compareIgnoringCase(std::string_view a, std::string_view b)
 {
     return fromUtf8(a).caseCompare(fromUtf8(b), U_FOLD_CASE_DEFAULT);
 }
 
-std::string trimmingWhitespace(std::string_view text)
+namespace {
+
+template <typename Trimmed>
+std::string trimming(std::string_view text, Trimmed trimmed)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -53,7 +59,7 @@ std::string trimmingWhitespace(std::string_view text)
         int32_t i = static_cast<int32_t>(begin);
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
+        if (c < 0 || !trimmed(c))
             break;
         begin = static_cast<size_t>(i);
     }
@@ -61,11 +67,23 @@ std::string trimmingWhitespace(std::string_view text)
         int32_t i = static_cast<int32_t>(end);
         UChar32 c;
         U8_PREV(bytes, static_cast<int32_t>(begin), i, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
+        if (c < 0 || !trimmed(c))
             break;
         end = static_cast<size_t>(i);
     }
     return std::string(text.substr(begin, end - begin));
+}
+
+} // namespace
+
+std::string trimmingWhitespace(std::string_view text)
+{
+    return trimming(text, [](UChar32 c) { return u_isUWhiteSpace(c) != 0; });
+}
+
+std::string trimmingSpacesAndTabs(std::string_view text)
+{
+    return trimming(text, [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; });
 }
 
 std::string foldingDiacritics(std::string_view text)
@@ -84,6 +102,16 @@ std::string foldingDiacritics(std::string_view text)
         i += U16_LENGTH(c);
     }
     const auto composed = nfc->normalize(kept, status);
+    return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
+}
+
+std::string canonicallyComposed(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    const auto composed = nfc->normalize(fromUtf8(text), status);
     return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
 }
 

@@ -14,8 +14,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 int compareIgnoringCase(std::string_view a, std::string_view b);
 // Removes white space and line breaks (Unicode White_Space) from both ends.
 std::string trimmingWhitespace(std::string_view text);
+// Removes spaces (Unicode Zs) and tabs from both ends; line breaks stay.
+std::string trimmingSpacesAndTabs(std::string_view text);
 // Removes combining marks after canonical decomposition ("Zürich" becomes "Zurich").
 std::string foldingDiacritics(std::string_view text);
+// The canonically composed form (NFC); plain text order compares these byte by byte (Unicode scalar order).
+std::string canonicallyComposed(std::string_view text);
 // The first letter of each word upper-cased, the rest lower-cased.
 std::string capitalized(std::string_view text);
 // Whether the bytes are well-formed UTF-8.

@@ -29,9 +29,19 @@ TEST(Text, TrimmingWhitespace)
     EXPECT_EQ(trimmingWhitespace("x"), "x");
 }
 
+TEST(Text, TrimmingSpacesAndTabsKeepsLineBreaks)
+{
+    EXPECT_EQ(trimmingSpacesAndTabs(" \tocto cat\t "), "octo cat");
+    EXPECT_EQ(trimmingSpacesAndTabs("\xC2\xA0octo\xE3\x80\x80"), "octo"); // no-break and ideographic spaces
+    EXPECT_EQ(trimmingSpacesAndTabs("octo\n"), "octo\n");
+    EXPECT_EQ(trimmingSpacesAndTabs("\r\nocto \n"), "\r\nocto \n");
+    EXPECT_EQ(trimmingSpacesAndTabs(" \t "), "");
+}
+
 TEST(Text, FoldingDiacriticsAndCapitalising)
 {
     EXPECT_EQ(foldingDiacritics("Z\xC3\xBCrich S\xC3\xA3o Paulo"), "Zurich Sao Paulo");
+    EXPECT_EQ(canonicallyComposed("Zu\xCC\x88rich"), "Z\xC3\xBCrich"); // u + combining diaeresis becomes ü
     EXPECT_EQ(capitalized("grid"), "Grid");
     EXPECT_EQ(capitalized("new york"), "New York");
 }

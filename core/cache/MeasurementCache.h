@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cache/CachedDay.h"
+#include "cache/CalendarSource.h"
+#include "cache/SyncState.h"
+#include "model/ContributionSeries.h"
+#include "model/Instant.h"
+#include "model/PullRequestRecord.h"
+
+namespace vesk {
+
+// The one SQLite database of the program: for one account, the contribution calendar, the pull requests, the
+// sync state, and daily values of named series.
+//
+// One object may be shared by every thread: each operation is one access to the single connection, taken in
+// turn, and each write is one transaction that commits whole or leaves the database as it was. Operations
+// throw MeasurementError for bad input, DecodingError for an unreadable stored state, and the database layer's
+// errors (std::runtime_error) unchanged.
+class MeasurementCache {
+public:
+    // Opens the database file at `path`, creating it (and missing parent folders, 0700; the file 0600) when
+    // absent, and brings its schema up to date. Without a path the database lives in memory, private to this
+    // object.
+    explicit MeasurementCache(const std::optional<std::filesystem::path>& path = std::nullopt);
+    ~MeasurementCache();
+    MeasurementCache(const MeasurementCache&) = delete;
+    MeasurementCache& operator=(const MeasurementCache&) = delete;
+
+    // Whether the stored data belong to `login` (ignoring case); true while no account is recorded.
+    bool holds(std::string_view login) const;
+    // The stored state, or the default one when none was written.
+    SyncState syncState() const;
+
+    // Empties calendar and pull requests and records `login` as the account; named series stay.
+    void reset(const std::string& login);
+
+    // Replaces the whole calendar and records where it came from and when.
+    void replaceCalendar(const CalendarCounts& days, CalendarSource source, Instant at);
+    // The stored calendar; rows whose day text is not a valid day are left out.
+    CalendarCounts calendar() const;
+
+    // Replaces every stored pull request (first record of each id wins) and sets the coverage, the incomplete
+    // flag and the checkpoints as given; `at` becomes both the last and the last full sync.
+    void replacePullRequests(const std::vector<PullRequestRecord>& records, Instant coveringFrom, bool incomplete,
+        const std::map<std::string, Instant>& checkpoints, Instant at);
+    // Merges pull requests by id. Coverage only moves earlier, the incomplete flag only turns on, checkpoints
+    // are updated key by key.
+    void upsertPullRequests(const std::vector<PullRequestRecord>& records, Instant coveringFrom, bool incomplete,
+        const std::map<std::string, Instant>& checkpoints, Instant at);
+    // Every stored pull request by creation time (ties in the order they were first stored).
+    std::vector<PullRequestRecord> pullRequests() const;
+
+    // Stores one day of a named series, replacing that day's previous value.
+    void save(const CachedDay& day);
+    // The days of one series (exact id) in text order of their day.
+    std::vector<CachedDay> days(std::string_view seriesID) const;
+
+    // Deletes every row of every table; the schema stays, so the cache reads as new.
+    void eraseAll();
+
+private:
+    struct Database;
+    std::unique_ptr<Database> database_;
+};
+
+} // namespace vesk

@@ -1,0 +1,52 @@
+#include "settings/Goal.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+std::string Goal::scopeLabel(const std::vector<std::string>& repositories)
+{
+    if (repositories.empty())
+        return "all readable repositories";
+    if (repositories.size() == 1)
+        return repositories.front();
+    return std::to_string(repositories.size()) + " repositories";
+}
+
+std::string Goal::targetDigits(std::string_view typed)
+{
+    // Bytes of multi-byte characters are all 0x80 or above, so only ASCII digits pass.
+    std::string digits;
+    for (const char c : typed) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            if (digits.size() == 3)
+                break;
+        }
+    }
+    return digits;
+}
+
+std::optional<std::int64_t> Goal::typedTarget(std::string_view typed)
+{
+    const auto digits = targetDigits(typed);
+    if (digits.empty())
+        return std::nullopt;
+    return std::clamp<std::int64_t>(std::stoll(digits), minimumTarget, maximumTarget);
+}
+
+Goal Goal::fromJson(const Json& j)
+{
+    json::requireObject(j);
+    return Goal {json::required<Metric>(j, "metric"), json::required<std::int64_t>(j, "target")};
+}
+
+Json Goal::toJson() const
+{
+    Json j = Json::object();
+    json::put(j, "metric", metric);
+    json::put(j, "target", target);
+    return j;
+}
+
+} // namespace vesk
