@@ -12,19 +12,58 @@
 
 namespace vesk {
 
-std::optional<double> headerNumber(std::string_view text)
+namespace {
+
+// The C library's conversion in the "C" locale, as the platform's text-to-double conversion: decimal or
+// hexadecimal, an optional sign, the whole text; it would skip leading white space, which must fail here.
+// Infinities and NaN are kept.
+std::optional<double> wholeTextDouble(std::string_view text)
 {
-    // The C library's conversion in the "C" locale, as the platform's text-to-double conversion: decimal or
-    // hexadecimal, an optional sign, the whole text; it would skip leading white space, which must fail here.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
         return std::nullopt;
     const std::string copy(text);
     char* end = nullptr;
     const double value = strtod_l(copy.c_str(), &end, cLocale);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value))
+    if (end != copy.c_str() + copy.size())
         return std::nullopt;
     return value;
+}
+
+Instant cappedAt(Instant at, Instant now)
+{
+    const Instant latest = now + Seconds {kLongestRateLimitWait};
+    return at > latest ? latest : at;
+}
+
+} // namespace
+
+std::optional<double> headerNumber(std::string_view text)
+{
+    const auto value = wholeTextDouble(text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Instant> retryAfterInstant(std::string_view text, Instant now)
+{
+    const auto seconds = wholeTextDouble(text);
+    if (!seconds)
+        return std::nullopt;
+    if (!std::isfinite(*seconds))
+        return now + Seconds {kLongestRateLimitWait};
+    return cappedAt(now + Seconds {*seconds}, now);
+}
+
+std::optional<Instant> rateLimitResetInstant(std::string_view text, Instant now)
+{
+    const auto seconds = wholeTextDouble(text);
+    if (!seconds)
+        return std::nullopt;
+    if (!std::isfinite(*seconds))
+        return now + Seconds {kLongestRateLimitWait};
+    return cappedAt(instantFromUnixSeconds(*seconds), now);
 }
 
 void checkGitHubStatus(const HTTPResponse& response, Instant now)
@@ -41,15 +80,10 @@ void checkGitHubStatus(const HTTPResponse& response, Instant now)
         const auto reset = response.header("X-RateLimit-Reset");
         const auto remaining = response.header("X-RateLimit-Remaining");
         if (retryAfter)
-            if (const auto seconds = headerNumber(*retryAfter))
-                throw GitHubError::rateLimited(now + Seconds {*seconds});
-        if ((remaining && *remaining == "0") || status == 429) {
-            std::optional<Instant> resetAt;
-            if (reset)
-                if (const auto seconds = headerNumber(*reset))
-                    resetAt = instantFromUnixSeconds(*seconds);
-            throw GitHubError::rateLimited(resetAt);
-        }
+            if (const auto at = retryAfterInstant(*retryAfter, now))
+                throw GitHubError::rateLimited(at);
+        if ((remaining && *remaining == "0") || status == 429)
+            throw GitHubError::rateLimited(reset ? rateLimitResetInstant(*reset, now) : std::nullopt);
     }
     throw GitHubError::http(status);
 }

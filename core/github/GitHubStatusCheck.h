@@ -16,4 +16,16 @@ void checkGitHubStatus(const HTTPResponse& response, Instant now);
 // A header's whole text as a finite double ("30", "1.5"); spaces, trailing characters, "inf" and "nan" give none.
 std::optional<double> headerNumber(std::string_view text);
 
+// The longest wait a rate-limit header can impose: a time further ahead than this, or a number that is not
+// finite ("inf", "nan", "1e999"), is taken as this far ahead, so that one bad header cannot stop syncing
+// indefinitely.
+inline constexpr double kLongestRateLimitWait = 3600.0;
+
+// When a "Retry-After" text (seconds from now) lets requests through again, capped as above; none when the
+// text is not a number.
+std::optional<Instant> retryAfterInstant(std::string_view text, Instant now);
+// When an "X-RateLimit-Reset" text (seconds since 1970-01-01T00:00:00Z) lets requests through again, capped as
+// above; none when the text is not a number.
+std::optional<Instant> rateLimitResetInstant(std::string_view text, Instant now);
+
 } // namespace vesk

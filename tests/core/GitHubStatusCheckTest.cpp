@@ -78,10 +78,18 @@ TEST(GitHubStatusCheck, RateLimitRules)
         // A Retry-After that is not a number falls through to the next rule.
         {403, {{"Retry-After", "30s"}, {"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "90"}},
             E::rateLimited(at(90))},
-        // Non-finite numbers are not numbers.
-        {403, {{"Retry-After", "inf"}, {"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "nan"}}, E::rateLimited()},
-        {403, {{"Retry-After", "infinity"}}, E::http(403)},
-        {429, {{"X-RateLimit-Reset", "1e400"}}, E::rateLimited()},
+        // A wait longer than an hour, or a number that is not finite, is taken as one hour.
+        {403, {{"Retry-After", "7200"}}, E::rateLimited(kNow + Seconds {3600})},
+        {403, {{"Retry-After", "3600"}}, E::rateLimited(kNow + Seconds {3600})},
+        {403, {{"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "1700086400"}},
+            E::rateLimited(kNow + Seconds {3600})},
+        {403, {{"Retry-After", "inf"}, {"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "nan"}},
+            E::rateLimited(kNow + Seconds {3600})},
+        {403, {{"Retry-After", "infinity"}}, E::rateLimited(kNow + Seconds {3600})},
+        {429, {{"X-RateLimit-Reset", "1e400"}}, E::rateLimited(kNow + Seconds {3600})},
+        {429, {{"X-RateLimit-Reset", "nan"}}, E::rateLimited(kNow + Seconds {3600})},
+        // A time in the past stays as it is.
+        {429, {{"Retry-After", "-5"}}, E::rateLimited(kNow - Seconds {5})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome(c.status, c.headers), c.expected) << c.status << " " << c.headers.front().first;

@@ -1,0 +1,33 @@
+#include "github/SteadySleep.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "model/Cancelled.h"
+
+namespace vesk {
+
+void steadySleep(double seconds, std::stop_token stop)
+{
+    if (stop.stop_requested())
+        throw Cancelled();
+    if (!(seconds > 0))
+        return;
+    constexpr double kLongest = 1e9;
+    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::min(seconds, kLongest)));
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+
+    // Nothing ever notifies this variable: the wait ends at the deadline or when the stop token fires.
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_until(lock, stop, deadline, [] { return false; });
+    if (stop.stop_requested())
+        throw Cancelled();
+}
+
+} // namespace vesk
