@@ -75,9 +75,13 @@ TEST(GitHubError, RateLimitedMessageShowsTheResetAsAShortTimeInTheZone)
     const std::string before = saved ? saved : "";
     setenv("TZ", "Europe/Berlin", 1);
     const auto current = error.message();
-    saved ? setenv("TZ", before.c_str(), 1) : unsetenv("TZ");
-    if (text::defaultLocaleID() == "en_US")
+    if (saved != nullptr)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    if (text::defaultLocaleID() == "en_US") {
         EXPECT_EQ(current, "GitHub rate limit reached. Retrying after 2:05\u202FPM.");
+    }
 }
 
 TEST(GitHubError, ShortTimeSurvivesInstantsFarOutOfRange)

@@ -110,9 +110,11 @@ TEST(GitHubStatusCheck, HeaderNumbersUseTheWholeText)
 TEST(GitHubLogin, ValidLogins)
 {
     const std::string longest(39, 'a');
-    for (const std::string login : {"a", "Z", "7", "octo-cat", "a-", "a--b", "A1-2-3", longest.c_str()})
+    for (const std::string_view login :
+        {std::string_view("a"), std::string_view("Z"), std::string_view("7"), std::string_view("octo-cat"),
+            std::string_view("a-"), std::string_view("a--b"), std::string_view("A1-2-3"), std::string_view(longest)})
         EXPECT_TRUE(isValidGitHubLogin(login)) << login;
-    for (const std::string login : {std::string(), std::string(40, 'a'), std::string("-a"), std::string("a_b"),
+    for (const std::string& login : {std::string(), std::string(40, 'a'), std::string("-a"), std::string("a_b"),
              std::string("a b"), std::string("a.b"), std::string("octo\n"), std::string("\nocto"),
              std::string("caf\xC3\xA9"), std::string("a\0b", 3)})
         EXPECT_FALSE(isValidGitHubLogin(login)) << login;

@@ -130,7 +130,7 @@ TEST(WireFormats, SearchPage)
         EXPECT_EQ(open.items[0].pull_request->merged_at, std::nullopt) << link;
     }
 
-    for (const std::string body : {std::string(R"({"total_count": 0, "items": []})"),
+    for (const std::string& body : {std::string(R"({"total_count": 0, "items": []})"),
              std::string(R"({"total_count": "0", "incomplete_results": false, "items": []})"),
              std::string(R"({"total_count": 0, "incomplete_results": false, "items": {}})"),
              page(item(R"("created_at": null)")), page(item(R"("created_at": 1714566896)")),

@@ -110,6 +110,9 @@ FakeGitHub::FakeGitHub()
             throw std::runtime_error("the fake GitHub server could not bind to 127.0.0.1");
         // The socket listens from here on; connections wait in its backlog until the thread accepts them.
         listener->thread = std::thread([server = &listener->server] { server->listen_after_bind(); });
+        // stop() only reaches a server that is already running; until then it would be lost.
+        while (!listener->server.is_running())
+            std::this_thread::yield();
         (host == Host::api ? api_ : web_) = std::move(listener);
     }
 }

@@ -1,0 +1,242 @@
+#include <stop_token>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "FakeGitHub.h"
+#include "github/CurlTransport.h"
+#include "github/GitHubError.h"
+#include "github/GitHubStatusCheck.h"
+#include "model/Cancelled.h"
+
+using namespace vesk;
+using vesk::testing::FakeGitHub;
+using Host = FakeGitHub::Host;
+using Reply = FakeGitHub::Reply;
+
+namespace {
+
+HTTPRequest get(const std::string& url, HTTPHeaders headers = {})
+{
+    HTTPRequest request;
+    request.url = url;
+    request.headers = std::move(headers);
+    return request;
+}
+
+std::optional<GitHubError> failure(HTTPTransport& transport, const HTTPRequest& request)
+{
+    try {
+        transport.send(request, {});
+        return std::nullopt;
+    } catch (const GitHubError& error) {
+        return error;
+    }
+}
+
+// A port on which nothing listens.
+int closedPort()
+{
+    auto server = std::make_unique<FakeGitHub>();
+    const int port = server->port(Host::api);
+    server.reset();
+    return port;
+}
+
+} // namespace
+
+class CurlTransportTest : public ::testing::Test {
+protected:
+    FakeGitHub github;
+    CurlTransport transport;
+};
+
+TEST_F(CurlTransportTest, ReturnsEveryStatusWithBodyAndHeaders)
+{
+    for (const std::int64_t status : {200, 201, 204, 304, 400, 404, 422, 500, 503}) {
+        Reply reply = Reply::json(status == 204 || status == 304 ? "" : R"({"ok":true})", status);
+        reply.headers = {{"X-RateLimit-Remaining", "17"}};
+        github.on(Host::api, "GET", "/status", reply);
+        const auto answer = transport.send(get(github.apiBaseURL() + "/status"), {});
+        EXPECT_EQ(answer.response.status, status);
+        EXPECT_EQ(answer.body, status == 204 || status == 304 ? "" : R"({"ok":true})") << status;
+        EXPECT_EQ(answer.response.header("x-ratelimit-remaining"), "17") << status;
+    }
+}
+
+TEST_F(CurlTransportTest, StatusMappingOverLoopback)
+{
+    using E = GitHubError;
+    const Instant now = instantFromUnixSeconds(1'700'000'000);
+    struct Case {
+        std::int64_t status;
+        HTTPHeaders headers;
+        std::optional<E> expected;
+    };
+    const std::vector<Case> table {
+        {200, {}, std::nullopt},
+        {299, {}, std::nullopt},
+        {301, {{"Location", "/elsewhere"}}, E::http(301)},
+        {304, {}, E::http(304)},
+        {401, {}, E::unauthorized()},
+        {403, {}, E::http(403)},
+        {403, {{"Retry-After", "30"}}, E::rateLimited(now + Seconds {30})},
+        {403, {{"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "60"}},
+            E::rateLimited(instantFromUnixSeconds(60))},
+        {403, {{"X-RateLimit-Remaining", "12"}}, E::http(403)},
+        {404, {}, E::notFound()},
+        {422, {}, E::notFound()},
+        {429, {}, E::rateLimited()},
+        {500, {}, E::http(500)},
+        {502, {}, E::http(502)},
+    };
+    for (const auto& c : table) {
+        Reply reply = Reply::json("{}", c.status);
+        reply.headers = c.headers;
+        github.on(Host::api, "GET", "/map", reply);
+        const auto answer = transport.send(get(github.apiBaseURL() + "/map"), {});
+        std::optional<E> outcome;
+        try {
+            checkGitHubStatus(answer.response, now);
+        } catch (const E& error) {
+            outcome = error;
+        }
+        EXPECT_EQ(outcome, c.expected) << c.status;
+    }
+}
+
+TEST_F(CurlTransportTest, SendsExactlyTheRequestedHeaderFields)
+{
+    github.on(Host::api, "GET", "/api", Reply::json("{}"));
+    github.on(Host::api, "POST", "/graphql", Reply::json("{}"));
+    github.on(Host::web, "GET", "/users/octo/contributions", Reply::html("<html></html>"));
+
+    transport.send(get(github.apiBaseURL() + "/api?q=is%3Apr", FakeGitHub::apiHeaders("ghp_secret")), {});
+    auto post = get(github.apiBaseURL() + "/graphql", FakeGitHub::apiHeaders("ghp_secret"));
+    post.method = "POST";
+    post.body = R"({"query":"query { viewer { login } }","variables":{}})";
+    transport.send(post, {});
+    transport.send(get(github.webBaseURL() + "/users/octo/contributions", FakeGitHub::webHeaders()), {});
+
+    const auto log = github.requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].path, "/api");
+    EXPECT_EQ(log[0].query.at("q"), "is:pr");
+    EXPECT_EQ(log[1].method, "POST");
+    EXPECT_EQ(log[1].body, post.body);
+    // No Content-Type (libcurl would add one to a POST), no Accept-Encoding, no Expect.
+    EXPECT_FALSE(log[1].header("Content-Type"));
+    EXPECT_EQ(log[2].host, Host::web);
+    EXPECT_TRUE(github.everyRequestHasGitHubHeaders("ghp_secret"));
+
+    // The checks catch a stray field, a missing one and a token sent to the web host.
+    transport.send(get(github.webBaseURL() + "/users/octo/contributions", FakeGitHub::apiHeaders("ghp_secret")), {});
+    EXPECT_FALSE(github.everyRequestHasGitHubHeaders("ghp_secret"));
+    EXPECT_FALSE(FakeGitHub::sentExactly(github.requests()[0], FakeGitHub::webHeaders()));
+
+    // Without any field, nothing but the protocol's own is sent (libcurl's default Accept is suppressed too).
+    github.clearLog();
+    transport.send(get(github.apiBaseURL() + "/api"), {});
+    EXPECT_TRUE(FakeGitHub::sentExactly(github.requests().at(0), {}));
+}
+
+TEST_F(CurlTransportTest, HeaderValuesWithControlCharactersAreNeverSent)
+{
+    github.on(Host::api, "GET", "/api", Reply::json("{}"));
+    for (const std::string& token : {std::string("ghp_a\r\nX-Injected: 1"), std::string("ghp_a\n"),
+             std::string("\tghp"), std::string("ghp\x7F"), std::string("ghp\0x", 5)}) {
+        EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/api", FakeGitHub::apiHeaders(token))),
+            GitHubError::unauthorized());
+    }
+    EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/api", {{"Bad Name", "x"}})), GitHubError::unauthorized());
+    EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/api", {{"", "x"}})), GitHubError::unauthorized());
+    EXPECT_EQ(github.requestCount(), 0u);
+}
+
+TEST_F(CurlTransportTest, FollowsNoRedirect)
+{
+    Reply moved = Reply::withStatus(302);
+    moved.headers = {{"Location", github.webBaseURL() + "/stolen"}};
+    github.on(Host::api, "GET", "/moved", moved);
+    const auto answer = transport.send(get(github.apiBaseURL() + "/moved", FakeGitHub::apiHeaders("ghp_x")), {});
+    EXPECT_EQ(answer.response.status, 302);
+    EXPECT_EQ(github.requestCount(), 1u);
+    EXPECT_TRUE(github.requests(Host::web).empty());
+}
+
+TEST_F(CurlTransportTest, RepliesAboveTheCapAreMalformed)
+{
+    CurlTransport small(1000);
+    for (const bool chunked : {false, true}) {
+        Reply exact = Reply::html(std::string(1000, 'x'));
+        exact.chunked = chunked;
+        github.on(Host::web, "GET", "/page", exact);
+        EXPECT_EQ(small.send(get(github.webBaseURL() + "/page"), {}).body.size(), 1000u);
+
+        Reply larger = Reply::html(std::string(1001, 'x'));
+        larger.chunked = chunked;
+        github.on(Host::web, "GET", "/page", larger);
+        EXPECT_EQ(failure(small, get(github.webBaseURL() + "/page")), GitHubError::malformedResponse()) << chunked;
+
+        Reply huge = Reply::html(std::string(4 << 20, 'x'));
+        huge.chunked = chunked;
+        github.on(Host::web, "GET", "/page", huge);
+        EXPECT_EQ(failure(small, get(github.webBaseURL() + "/page")), GitHubError::malformedResponse()) << chunked;
+    }
+}
+
+TEST_F(CurlTransportTest, NetworkFailuresAreOfflineAndOtherSchemesMalformed)
+{
+    EXPECT_EQ(
+        failure(transport, get("http://127.0.0.1:" + std::to_string(closedPort()) + "/x")), GitHubError::offline());
+    // TLS verification: the fake speaks plain HTTP, so a TLS handshake with it fails.
+    EXPECT_EQ(failure(transport, get("https://127.0.0.1:" + std::to_string(github.port(Host::api)) + "/x")),
+        GitHubError::offline());
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "", "127.0.0.1/x"})
+        EXPECT_EQ(failure(transport, get(url)), GitHubError::malformedResponse()) << url;
+    EXPECT_EQ(github.requestCount(), 0u);
+}
+
+TEST_F(CurlTransportTest, IdleTimeOutIsOffline)
+{
+    Reply silent;
+    silent.hold = true;
+    github.on(Host::api, "GET", "/silent", silent);
+    auto request = get(github.apiBaseURL() + "/silent");
+    request.timeout = Seconds {1};
+    EXPECT_EQ(failure(transport, request), GitHubError::offline());
+}
+
+TEST_F(CurlTransportTest, AStopRequestCancelsPromptly)
+{
+    Reply silent;
+    silent.hold = true;
+    github.on(Host::api, "GET", "/silent", silent);
+
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        github.waitForRequests(1);
+        stop.request_stop();
+    });
+    // With the default 60-second time-out only the stop request can end this exchange.
+    EXPECT_THROW(transport.send(get(github.apiBaseURL() + "/silent"), stop.get_token()), Cancelled);
+    stopper.join();
+
+    // A stop requested before the call sends nothing.
+    github.clearLog();
+    EXPECT_THROW(transport.send(get(github.apiBaseURL() + "/silent"), stop.get_token()), Cancelled);
+    EXPECT_EQ(github.requestCount(), 0u);
+}
+
+TEST_F(CurlTransportTest, FakeHostsComeFromTheEnvironment)
+{
+    setenv(GitHubHosts::kAPIVariable, github.apiBaseURL().c_str(), 1);
+    setenv(GitHubHosts::kWebVariable, github.webBaseURL().c_str(), 1);
+    const auto hosts = GitHubHosts::fromEnvironment();
+    unsetenv(GitHubHosts::kAPIVariable);
+    unsetenv(GitHubHosts::kWebVariable);
+    EXPECT_EQ(hosts, github.hosts());
+
+    github.on(Host::api, "GET", "/rate_limit", Reply::json(R"({"resources":{}})"));
+    EXPECT_EQ(transport.send(get(hosts.apiBaseURL + "/rate_limit"), {}).body, R"({"resources":{}})");
+}
