@@ -6,6 +6,8 @@
 #include "SyncFixture.h"
 #include "model/TokenState.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 using namespace vesk;
 using namespace vesk::testing;
 
@@ -521,4 +523,45 @@ TEST_F(SyncTest, AStopInTheOlderHistoryEndsPromptlyWithWholeWrites)
     const auto next = run(request);
     EXPECT_EQ(next.pullRequestError, std::nullopt);
     EXPECT_EQ(cachedIDs(), idsBetween("octo", historyStart(t0), t0));
+}
+
+TEST_F(SyncTest, CacheFailuresAreReportedAndKeepTheStoredData)
+{
+    givePullRequests("octo", 60);
+    const std::vector tokens {token("t1", kOctoToken)};
+    ASSERT_EQ(run("octo", tokens).pullRequestError, std::nullopt);
+    const auto storedIDs = cachedIDs();
+    const auto storedCalendar = cache->calendar();
+    SQLite::Database raw((folder.path() / "cache.sqlite").string(), SQLite::OPEN_READWRITE);
+
+    // A calendar write the database refuses leaves the old calendar; the pull-request step still runs and
+    // learns that the calendar did not change. The refused recent write ends that step before the older history.
+    raw.exec("CREATE TRIGGER refuseDays BEFORE INSERT ON contribution_days BEGIN SELECT RAISE(ABORT, 'full'); END");
+    raw.exec("CREATE TRIGGER refusePRs BEFORE INSERT ON pull_requests BEGIN SELECT RAISE(ABORT, 'full'); END");
+    raw.exec("CREATE TRIGGER refusePRUpdates BEFORE UPDATE ON pull_requests BEGIN SELECT RAISE(ABORT, 'full'); END");
+    clock.advance(SyncCoordinator::fullReconcileInterval);
+    server.clearLog();
+    auto report = run("octo", tokens);
+    EXPECT_EQ(report.calendarError, GitHubError::malformedResponse());
+    EXPECT_EQ(report.pullRequestError, GitHubError::malformedResponse());
+    EXPECT_EQ(progress,
+        stages({{S::checkingTokens, false}, {S::updatingCalendar, false}, {S::fetchingRecentPullRequests, false}}));
+    EXPECT_EQ(searches().size(), 2u);
+    EXPECT_EQ(cache->calendar(), storedCalendar);
+    EXPECT_EQ(cachedIDs(), storedIDs);
+
+    // A stored state that cannot be read ends every sync before its first stage, touching nothing.
+    raw.exec("DROP TRIGGER refuseDays");
+    raw.exec("DROP TRIGGER refusePRs");
+    raw.exec("DROP TRIGGER refusePRUpdates");
+    raw.exec("UPDATE sync_state SET json = '{\"login\": 5}'");
+    server.clearLog();
+    report = run("octo", tokens);
+    EXPECT_EQ(report.login, "octo");
+    EXPECT_EQ(report.calendarError, GitHubError::malformedResponse());
+    EXPECT_EQ(report.pullRequestSyncMode, std::nullopt);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(server.requestCount(), 1u); // the owner query only
+    EXPECT_EQ(cache->calendar(), storedCalendar);
+    EXPECT_EQ(cachedIDs(), storedIDs);
 }
