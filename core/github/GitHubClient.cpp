@@ -1,5 +1,6 @@
 #include "github/GitHubClient.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "github/CalendarData.h"
