@@ -565,3 +565,23 @@ TEST_F(SyncTest, CacheFailuresAreReportedAndKeepTheStoredData)
     EXPECT_EQ(cache->calendar(), storedCalendar);
     EXPECT_EQ(cachedIDs(), storedIDs);
 }
+
+TEST_F(SyncTest, OwnersAreComparedIgnoringCaseAndAnEmptyOwnerIsSkipped)
+{
+    const std::string upperToken = "github_pat_11AAAAAAA0Octo";
+    github.addAccount("Octo", upperToken);
+    givePullRequests("octo", 30);
+    auto report = run("someone", {token("t1", kOctoToken), token("t2", upperToken)});
+    EXPECT_EQ(report.login, "octo");
+    EXPECT_EQ(report.verifiedTokenIDs, (std::set<std::string> {"t1", "t2"}));
+    EXPECT_TRUE(report.tokenErrors.empty());
+    EXPECT_FALSE(cache->syncState().pullRequestResultsIncomplete);
+
+    github.failNextGraphQL({FakeGitHub::Reply::json(R"({"data":{"viewer":{"login":""}}})")});
+    report = run("octo", {token("t1", kOctoToken)});
+    EXPECT_EQ(report.login, "octo");
+    EXPECT_EQ(report.tokenOwners, (std::map<std::string, std::string> {{"t1", ""}}));
+    EXPECT_EQ(report.tokenErrors.at("t1"), GitHubError::tokenOwnerMismatch("octo", ""));
+    EXPECT_EQ(report.pullRequestError, GitHubError::tokenOwnerMismatch("octo", ""));
+    EXPECT_EQ(cache->syncState().calendarSource, CalendarSource::profilePage);
+}
