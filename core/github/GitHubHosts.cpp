@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "text/Text.h"
+
 namespace vesk {
 
 namespace {
@@ -34,20 +36,11 @@ bool isLoopbackIPv4(std::string_view host)
     return parts == 4;
 }
 
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace
 
 std::optional<std::string> GitHubHosts::loopbackBaseURL(std::string_view text)
 {
-    const std::string url = lowered(text);
+    const std::string url = text::asciiLowercased(text);
     std::string_view rest = url;
     if (rest.starts_with("http://"))
         rest.remove_prefix(7);

@@ -36,6 +36,15 @@ std::string lowercased(std::string_view text)
     return toUtf8(u);
 }
 
+std::string asciiLowercased(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return lowercased(a) == lowercased(b);

@@ -8,6 +8,8 @@ namespace vesk::text {
 
 // Full Unicode lower-casing ("STRASSE" and "Straße" differ; "İ" becomes "i̇").
 std::string lowercased(std::string_view text);
+// Lower-cases ASCII letters only, for protocol texts (header names, URL schemes and hosts).
+std::string asciiLowercased(std::string_view text);
 // Compares two texts by lower-casing both; the rule used for logins and repository names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // Case-insensitive ordering by full case folding: negative, zero or positive.

@@ -1,24 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include <unordered_set>
 
 #include "model/CalendarDay.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
 
 CalendarDay day(std::int64_t y, std::int64_t m, std::int64_t d)
 {
     return *CalendarDay::make(y, m, d);
-}
-CalendarDay day(std::string_view text)
-{
-    return *CalendarDay::parse(text);
-}
-Instant at(std::string_view iso)
-{
-    return *parseISO8601(iso);
 }
 TimeZone zone(std::string_view id)
 {

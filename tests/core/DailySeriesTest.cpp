@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include "model/ContributionSeries.h"
 #include "model/MeasurementError.h"
 #include "model/Metric.h"
@@ -8,18 +10,10 @@
 #include "model/PullRequestScope.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
-
-Instant at(const char* iso)
-{
-    return *parseISO8601(iso);
-}
-
-CalendarDay day(const char* text)
-{
-    return *CalendarDay::parse(text);
-}
 
 PullRequestRecord pr(
     std::string id, const char* created, const char* merged = nullptr, std::string repository = "octo/repo")

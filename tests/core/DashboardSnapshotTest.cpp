@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -8,17 +10,10 @@
 #include "snapshot/SharedSnapshot.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
-
-CalendarDay day(std::string_view text)
-{
-    return *CalendarDay::parse(text);
-}
-Instant at(std::string_view iso)
-{
-    return *parseISO8601(iso);
-}
 
 DashboardSnapshot sample()
 {

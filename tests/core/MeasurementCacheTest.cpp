@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -14,18 +16,10 @@
 #include "model/MeasurementError.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
-
-Instant at(const char* iso)
-{
-    return *parseISO8601(iso);
-}
-
-CalendarDay day(const char* text)
-{
-    return *CalendarDay::parse(text);
-}
 
 PullRequestRecord pr(const std::string& id, const char* created, std::string title = "Fix it")
 {

@@ -1,6 +1,8 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+
+#include "TestValues.h"
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
@@ -9,6 +11,7 @@
 #include "github/ProfileCalendarParser.h"
 
 using namespace vesk;
+using vesk::testing::day;
 using Calendar = ProfileCalendarParser::Calendar;
 
 namespace {
@@ -22,11 +25,6 @@ std::string cell(std::string_view date, std::string_view id)
 std::string tip(std::string_view target, std::string_view text)
 {
     return "<tool-tip for=\"" + std::string(target) + "\" class=\"sr-only\">" + std::string(text) + "</tool-tip>";
-}
-
-CalendarDay day(std::string_view text)
-{
-    return *CalendarDay::parse(text);
 }
 
 // The parse, or no value when it fails with malformedResponse.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,18 +9,10 @@
 #include "settings/QuotaProgress.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
-
-Instant at(const char* iso)
-{
-    return *parseISO8601(iso);
-}
-
-CalendarDay day(const char* text)
-{
-    return *CalendarDay::parse(text);
-}
 
 PullRequestRecord pr(std::string id, const char* created, const char* merged, std::string repository = "octo/repo")
 {

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include "TempDir.h"
 #include "snapshot/SnapshotBuilder.h"
 
 using namespace vesk;
+using vesk::testing::at;
+using vesk::testing::day;
 
 namespace {
-
-CalendarDay day(std::string_view text)
-{
-    return *CalendarDay::parse(text);
-}
-Instant at(std::string_view iso)
-{
-    return *parseISO8601(iso);
-}
 
 // Tuesday 2024-03-05, 12:00 in Berlin.
 const Instant now = at("2024-03-05T11:00:00Z");

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include "snapshot/SyncAgeLabel.h"
 #include "text/TimeText.h"
 
 using namespace vesk;
+using vesk::testing::at;
 
 namespace {
 
-Instant at(std::string_view iso)
-{
-    return *parseISO8601(iso);
-}
 const TimeZone& berlin()
 {
     static const TimeZone zone = *TimeZone::named("Europe/Berlin");

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include "settings/WidgetSettings.h"
 
 using namespace vesk;
+using vesk::testing::day;
 
 namespace {
-
-CalendarDay day(std::string_view text)
-{
-    return *CalendarDay::parse(text);
-}
 
 std::vector<CalendarDay> days(std::string_view from, int count)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestValues.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -8,13 +10,9 @@
 #include "QuotaNotifier.h"
 
 using namespace vesk;
+using vesk::testing::at;
 
 namespace {
-
-Instant at(const char* iso)
-{
-    return *parseISO8601(iso);
-}
 
 // Stands in for the core's due-rule: due unless announced, keyed by the day and a goal text.
 QuotaNotifier::DueCompletion dueFor(std::string goal, std::optional<CalendarDay>* seenDay = nullptr)

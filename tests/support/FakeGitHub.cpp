@@ -7,29 +7,22 @@
 
 #include <httplib.h>
 
+#include "text/Text.h"
+
 namespace vesk::testing {
 
 namespace {
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Fields the server library adds to a request itself, and fields the protocol needs.
 bool isPseudoField(std::string_view name)
 {
     static const std::set<std::string> pseudo {"remote_addr", "remote_port", "local_addr", "local_port"};
-    return pseudo.contains(lowered(name));
+    return pseudo.contains(text::asciiLowercased(name));
 }
 
 bool isProtocolField(std::string_view name)
 {
-    const auto lower = lowered(name);
+    const auto lower = text::asciiLowercased(name);
     return lower == "host" || lower == "content-length";
 }
 
@@ -48,9 +41,9 @@ struct FakeGitHub::Listener {
 
 std::optional<std::string> FakeGitHub::Request::header(std::string_view name) const
 {
-    const auto wanted = lowered(name);
+    const auto wanted = text::asciiLowercased(name);
     for (const auto& [key, value] : headers)
-        if (lowered(key) == wanted)
+        if (text::asciiLowercased(key) == wanted)
             return value;
     return std::nullopt;
 }
@@ -281,10 +274,10 @@ void FakeGitHub::serve(Host host, const httplib::Request& incoming, httplib::Res
     std::multiset<std::pair<std::string, std::string>> sent;
     for (const auto& [name, value] : request.headers)
         if (!isProtocolField(name))
-            sent.emplace(lowered(name), value);
+            sent.emplace(text::asciiLowercased(name), value);
     std::multiset<std::pair<std::string, std::string>> wanted;
     for (const auto& [name, value] : expected)
-        wanted.emplace(lowered(name), value);
+        wanted.emplace(text::asciiLowercased(name), value);
     if (sent == wanted)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
