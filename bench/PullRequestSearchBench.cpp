@@ -26,23 +26,6 @@ namespace {
 const std::string kToken = "github_pat_11AAAAAAA0bench";
 constexpr double kDay = 86400;
 
-// The requests a windowed search needs at least: every window over the cap and longer than an hour costs its
-// probe and its halves; every other window one request per 100 results it can page through, at least one.
-double requestFloor(const SimulatedGitHub& github, SimulatedSearchQuery query)
-{
-    const auto total = github.matching(query).size();
-    const double span = (query.to - query.from).count();
-    if (total > 1000 && span > 3600) {
-        const Instant middle = query.from + Seconds {span * 0.5};
-        auto early = query;
-        early.to = middle;
-        auto late = query;
-        late.from = middle + Seconds {1};
-        return 1 + requestFloor(github, early) + requestFloor(github, late);
-    }
-    return std::max(1.0, std::ceil(static_cast<double>(std::min<std::size_t>(total, 1000)) / 100));
-}
-
 void authoredHistory(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -73,7 +56,7 @@ void authoredHistory(benchmark::State& state)
         requests = static_cast<double>(github.searchTimes().size());
         SimulatedSearchQuery created {"octo", "created", from, to, std::nullopt};
         SimulatedSearchQuery merged {"octo", "merged", from, to, from};
-        floor = requestFloor(github, created) + requestFloor(github, merged);
+        floor = github.searchRequestFloor(created) + github.searchRequestFloor(merged);
         pageFloor = std::max(1.0, std::ceil(static_cast<double>(github.matching(created).size()) / 100))
             + std::max(1.0, std::ceil(static_cast<double>(github.matching(merged).size()) / 100));
         waited = clock.sleptSeconds();

@@ -35,28 +35,11 @@ const std::string kToken = "github_pat_11AAAAAAA0syncbench";
 constexpr double kDay = 86400;
 constexpr std::int64_t kHistoryDays = 395;
 
-// Requests one windowed search needs at least: a window over the cap and longer than an hour costs its probe and
-// its halves; any other window one request per 100 results it can page through, at least one.
-double searchFloor(const SimulatedGitHub& github, SimulatedSearchQuery query)
-{
-    const auto total = github.matching(query).size();
-    const double span = (query.to - query.from).count();
-    if (total > 1000 && span > 3600) {
-        const Instant middle = query.from + Seconds {span * 0.5};
-        auto early = query;
-        early.to = middle;
-        auto late = query;
-        late.from = middle + Seconds {1};
-        return 1 + searchFloor(github, early) + searchFloor(github, late);
-    }
-    return std::max(1.0, std::ceil(static_cast<double>(std::min<std::size_t>(total, 1000)) / 100));
-}
-
 // The created and merged searches of one authored window.
 double authoredFloor(const SimulatedGitHub& github, Instant from, Instant to)
 {
-    return searchFloor(github, {"octo", "created", from, to, std::nullopt})
-        + searchFloor(github, {"octo", "merged", from, to, from});
+    return github.searchRequestFloor({"octo", "created", from, to, std::nullopt})
+        + github.searchRequestFloor({"octo", "merged", from, to, from});
 }
 
 struct World {

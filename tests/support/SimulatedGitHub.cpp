@@ -593,4 +593,19 @@ FakeGitHub::Reply SimulatedGitHub::searchAnswer(const FakeGitHub::Request& reque
         Json {{"total_count", hits.size()}, {"incomplete_results", incomplete}, {"items", items}}.dump());
 }
 
+double SimulatedGitHub::searchRequestFloor(const SimulatedSearchQuery& query) const
+{
+    const auto total = matching(query).size();
+    const double span = (query.to - query.from).count();
+    if (total > 1000 && span > 3600) {
+        const Instant middle = query.from + Seconds {span * 0.5};
+        auto early = query;
+        early.to = middle;
+        auto late = query;
+        late.from = middle + Seconds {1};
+        return 1 + searchRequestFloor(early) + searchRequestFloor(late);
+    }
+    return std::max(1.0, std::ceil(static_cast<double>(std::min<std::size_t>(total, 1000)) / 100));
+}
+
 } // namespace vesk::testing

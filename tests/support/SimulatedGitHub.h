@@ -96,6 +96,10 @@ public:
         std::size_t count, Instant from, Instant to, std::uint32_t seed = 1);
     // What the search answers for a query, in its order (before the cap).
     std::vector<SimulatedPullRequest> matching(const SimulatedSearchQuery& query) const;
+    // The requests a windowed search needs at least: a window over the 1000-result cap and longer than an hour
+    // costs its probe and its halves; any other window one request per 100 results it can page through, at least
+    // one.
+    double searchRequestFloor(const SimulatedSearchQuery& query) const;
 
     // Faults for the next searches, one per request, before the search is answered.
     void failNextSearches(std::vector<SearchFault> faults);
