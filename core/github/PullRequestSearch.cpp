@@ -39,10 +39,12 @@ std::optional<std::int64_t> remainingCount(const std::optional<std::string>& tex
     if (!text || text->empty())
         return std::nullopt;
     std::string_view digits(*text);
-    if (digits.front() == '+')
+    // One sign at most: from_chars reads a "-" itself but never a "+".
+    if (digits.front() == '+') {
         digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+')
-        return std::nullopt;
+        if (digits.empty() || digits.front() == '-' || digits.front() == '+')
+            return std::nullopt;
+    }
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())

@@ -297,6 +297,36 @@ TEST_F(PullRequestSearchTest, RateLimitRepliesHoldEveryLaterSearch)
     EXPECT_EQ(now(), t);
 }
 
+TEST_F(PullRequestSearchTest, TheRemainingCountReachesTheLimiterOnlyAsAnInteger)
+{
+    // While each reply is served a hold of two minutes is in force; what the reply's remaining count then does
+    // to it shows in whether the next search waits.
+    struct Case {
+        const char* remaining;
+        bool holdStays;
+    };
+    const std::vector<Case> cases {
+        {"3", false},
+        {"+3", false},
+        {"0", true}, // no reset time: the hold stays
+        {"-1", true},
+        {"+-5", false}, // not an integer: as if the count were missing
+        {"3x", false},
+    };
+    for (const auto& c : cases) {
+        server.on(FakeGitHub::Host::api, "GET", "/search/issues", [&](const FakeGitHub::Request&) {
+            limiter->observe(0, now() + Seconds {120});
+            auto reply = FakeGitHub::Reply::json(R"({"total_count":0,"incomplete_results":false,"items":[]})");
+            reply.headers = {{"X-RateLimit-Remaining", c.remaining}};
+            return reply;
+        });
+        const Instant before = now();
+        client.searchPage("author:octo type:pr", kToken, 1);
+        limiter->acquire();
+        EXPECT_EQ(now() - before, Seconds {c.holdStays ? 120.0 : 0.0}) << c.remaining;
+    }
+}
+
 TEST_F(PullRequestSearchTest, AnHourOfSearchingKeepsEveryMinuteWithinTheLimit)
 {
     // Searches of the last day, one after another, for an hour of the shared fake clock; each reply takes a
