@@ -51,11 +51,21 @@ std::optional<Fields> readDateTime(std::string_view text, char separator)
     return f;
 }
 
-// Splits an instant into whole units of `scale` per second (floored) for printing.
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z: the years the written forms hold.
+constexpr double kFirstWrittenSecond = -62135596800.0;
+constexpr double kLastWrittenSecond = 253402300799.0;
+
+// Splits an instant into whole units of `scale` per second (floored) for printing. A stored instant can be any
+// finite number (or none); it is held to the written years so that the conversion to integers stays defined.
 template<typename Duration>
 std::pair<date::sys_days, Duration> split(Instant instant)
 {
-    const auto whole = floor<Duration>(instant.time_since_epoch());
+    double held = instant.time_since_epoch().count();
+    if (!(held > kFirstWrittenSecond))
+        held = kFirstWrittenSecond;
+    else if (held >= kLastWrittenSecond + 1)
+        held = std::nextafter(kLastWrittenSecond + 1, 0.0); // the last millisecond of the last second
+    const auto whole = floor<Duration>(Seconds {held});
     const auto day = floor<date::days>(sys_time<Duration>{whole});
     return {day, whole - day.time_since_epoch()};
 }

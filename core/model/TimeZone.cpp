@@ -25,9 +25,17 @@ const date::time_zone* lookup(std::string_view identifier)
     }
 }
 
+// 0001-01-02T00:00:00Z and 9999-12-31T23:59:59Z: a day inside year 1 so that no offset leaves it.
+constexpr double kFirstZonedSecond = -62135510400.0;
+constexpr double kLastZonedSecond = 253402300799.0;
+
+// A stored instant can be any finite number (or none); it is held to the calendar's years so that the
+// conversion to whole seconds stays defined and every local date is one CalendarDay accepts.
 sys_seconds wholeSeconds(Instant instant)
 {
-    return sys_seconds{seconds{static_cast<long long>(std::floor(instant.time_since_epoch().count()))}};
+    const double floored = std::floor(instant.time_since_epoch().count());
+    const double held = !(floored > kFirstZonedSecond) ? kFirstZonedSecond : std::min(floored, kLastZonedSecond);
+    return sys_seconds {seconds {static_cast<long long>(held)}};
 }
 
 } // namespace

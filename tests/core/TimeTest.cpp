@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "model/Instant.h"
@@ -88,4 +89,23 @@ TEST(TimeZone, CurrentFollowsTZ)
         ::setenv("TZ", restore.c_str(), 1);
     else
         ::unsetenv("TZ");
+}
+
+// A damaged sync state can hold any finite number of seconds; such instants are written and dated at the
+// calendar's ends instead of overflowing the conversion to whole seconds.
+TEST(Instant, InstantsBeyondTheCalendarStayOnIt)
+{
+    const auto far = instantFromReferenceSeconds(1e20);
+    const auto early = instantFromReferenceSeconds(-1e20);
+    EXPECT_EQ(iso8601Text(far), "9999-12-31T23:59:59Z");
+    EXPECT_EQ(iso8601Text(early), "0001-01-01T00:00:00Z");
+    EXPECT_TRUE(parseISO8601(iso8601Text(far)));
+    EXPECT_EQ(cacheTimestampText(far), "9999-12-31 23:59:59.999");
+    EXPECT_EQ(cacheTimestampText(instantFromUnixSeconds(std::nan(""))), "0001-01-01 00:00:00.000");
+    for (const char* id : {"UTC", "Asia/Tokyo", "America/New_York", "Pacific/Kiritimati"}) {
+        const auto zone = *TimeZone::named(id);
+        EXPECT_GE(zone.localTime(early).year, 1) << id;
+        EXPECT_LE(zone.localTime(far).year, 10000) << id;
+        EXPECT_EQ(zone.secondsFromGMT(far), zone.secondsFromGMT(instantFromUnixSeconds(253402300799)));
+    }
 }
