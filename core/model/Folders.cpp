@@ -112,9 +112,16 @@ void Folders::createPrivate(const std::filesystem::path& folder)
             break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(it->c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue; // made by someone else meanwhile: not ours to change
             throw std::filesystem::filesystem_error(
                 "cannot create the folder", *it, std::error_code(errno, std::generic_category()));
+        }
+        // The umask may have narrowed the mode further (or an odd one left it unusable): ours are exactly 0700.
+        if (::chmod(it->c_str(), 0700) != 0)
+            throw std::filesystem::filesystem_error(
+                "cannot set the folder's mode", *it, std::error_code(errno, std::generic_category()));
     }
 }
 

@@ -97,6 +97,16 @@ TEST(Folders, CreatePrivateMakesMissingFoldersUserOnlyAndLeavesExistingOnes)
     EXPECT_THROW(Folders::createPrivate(dir.path() / "file" / "below"), std::filesystem::filesystem_error);
 }
 
+TEST(Folders, CreatePrivateIsUserOnlyWhateverTheUmask)
+{
+    TempDir dir;
+    const mode_t saved = ::umask(0277);
+    Folders::createPrivate(dir.path() / "x" / "y");
+    ::umask(saved);
+    EXPECT_EQ(modeOf(dir.path() / "x"), 0700u);
+    EXPECT_EQ(modeOf(dir.path() / "x" / "y"), 0700u);
+}
+
 TEST(PrivateFile, ReplacesTheTargetWithAUserOnlyFileAndLeavesNoTemporary)
 {
     TempDir dir;
