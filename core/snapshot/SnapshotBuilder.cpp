@@ -183,11 +183,11 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
             DashboardSnapshot::Quota quota;
             quota.headline = progress.headline();
             quota.count = progress.count();
-            quota.target = goal->target;
+            quota.target = progress.target();
             quota.unit = std::string(unit(goal->metric));
             quota.scopeLabel = progress.scopeLabel();
-            quota.isReached = progress.count() >= goal->target && coverage;
-            quota.coverageComplete = coverage;
+            quota.isReached = progress.isReached();
+            quota.coverageComplete = progress.coverageComplete();
             for (const auto& record : progress.evidence())
                 quota.evidence.push_back(
                     {record.id, record.number, record.title, record.repository, record.url, record.isDraft});
