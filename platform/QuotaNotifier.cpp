@@ -83,7 +83,7 @@ std::vector<std::string> QuotaNotifier::storedAnnounced() const
 }
 
 void QuotaNotifier::notify(const std::optional<DashboardSnapshot::Quota>& quota, const std::optional<Goal>& goal,
-                           const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed)
+    const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed)
 {
     notify(timeZone, [&](const CalendarDay& day, const std::set<std::string>& announced) {
         return QuotaCompletion::due(quota, goal, repositories, day, confirmed, announced);

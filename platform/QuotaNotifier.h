@@ -53,7 +53,7 @@ public:
     void notify(const TimeZone& timeZone, const DueCompletion& due);
     // The same with the rule of the quota block: due once the quota is reached with complete coverage.
     void notify(const std::optional<DashboardSnapshot::Quota>& quota, const std::optional<Goal>& goal,
-                const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed);
+        const std::vector<std::string>& repositories, const TimeZone& timeZone, bool confirmed);
     bool openNotificationSettings();
 
 signals:

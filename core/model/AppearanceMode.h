@@ -11,11 +11,14 @@ namespace vesk {
 // Follow the desktop's light or dark appearance, or force one.
 enum class AppearanceMode { system, light, dark };
 
-template<>
+template <>
 struct EnumNames<AppearanceMode> {
-    static constexpr std::array<std::string_view, 3> names{"system", "light", "dark"};
+    static constexpr std::array<std::string_view, 3> names {"system", "light", "dark"};
 };
 
-inline std::string title(AppearanceMode value) { return enumTitle(value); }
+inline std::string title(AppearanceMode value)
+{
+    return enumTitle(value);
+}
 
 } // namespace vesk

@@ -20,26 +20,34 @@ std::string textOrUnknown(const BuildInfoDictionary& info, std::string_view key)
     return std::string(BuildStamp::unknown);
 }
 
-bool unnamed(const std::string& value) { return value.empty() || value == BuildStamp::unknown; }
+bool unnamed(const std::string& value)
+{
+    return value.empty() || value == BuildStamp::unknown;
+}
 
 } // namespace
 
 BuildStamp BuildStamp::fromInfo(const BuildInfoDictionary& info)
 {
-    return BuildStamp{textOrUnknown(info, kVersionKey), textOrUnknown(info, kBuildKey),
-                      textOrUnknown(info, kCommitKey)};
+    return BuildStamp {
+        textOrUnknown(info, kVersionKey), textOrUnknown(info, kBuildKey), textOrUnknown(info, kCommitKey)};
 }
 
 BuildInfoDictionary BuildStamp::currentInfo()
 {
     return {{std::string(kVersionKey), std::string(VESK_VERSION)},
-            {std::string(kBuildKey), std::string(VESK_BUILD_NUMBER)},
-            {std::string(kCommitKey), std::string(VESK_COMMIT)}};
+        {std::string(kBuildKey), std::string(VESK_BUILD_NUMBER)}, {std::string(kCommitKey), std::string(VESK_COMMIT)}};
 }
 
-BuildStamp BuildStamp::current() { return fromInfo(currentInfo()); }
+BuildStamp BuildStamp::current()
+{
+    return fromInfo(currentInfo());
+}
 
-std::string BuildStamp::summary() const { return version + " (" + build + ", " + commit + ")"; }
+std::string BuildStamp::summary() const
+{
+    return version + " (" + build + ", " + commit + ")";
+}
 
 bool BuildStamp::differs(const std::optional<BuildStamp>& writer, const BuildStamp& reader)
 {
@@ -52,13 +60,13 @@ bool BuildStamp::differs(const std::optional<BuildStamp>& writer, const BuildSta
 BuildStamp BuildStamp::fromJson(const Json& j)
 {
     json::requireObject(j);
-    return BuildStamp{json::required<std::string>(j, "version"), json::required<std::string>(j, "build"),
-                      json::required<std::string>(j, "commit")};
+    return BuildStamp {json::required<std::string>(j, "version"), json::required<std::string>(j, "build"),
+        json::required<std::string>(j, "commit")};
 }
 
 Json BuildStamp::toJson() const
 {
-    return Json{{"build", build}, {"commit", commit}, {"version", version}};
+    return Json {{"build", build}, {"commit", commit}, {"version", version}};
 }
 
 } // namespace vesk

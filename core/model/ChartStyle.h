@@ -11,11 +11,14 @@ namespace vesk {
 // How a series is drawn: a calendar grid, columns or a line.
 enum class ChartStyle { grid, columns, line };
 
-template<>
+template <>
 struct EnumNames<ChartStyle> {
-    static constexpr std::array<std::string_view, 3> names{"grid", "columns", "line"};
+    static constexpr std::array<std::string_view, 3> names {"grid", "columns", "line"};
 };
 
-inline std::string title(ChartStyle value) { return enumTitle(value); }
+inline std::string title(ChartStyle value)
+{
+    return enumTitle(value);
+}
 
 } // namespace vesk

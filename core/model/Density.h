@@ -11,11 +11,14 @@ namespace vesk {
 // The spacing of the dashboard.
 enum class Density { comfortable, compact };
 
-template<>
+template <>
 struct EnumNames<Density> {
-    static constexpr std::array<std::string_view, 2> names{"comfortable", "compact"};
+    static constexpr std::array<std::string_view, 2> names {"comfortable", "compact"};
 };
 
-inline std::string title(Density value) { return enumTitle(value); }
+inline std::string title(Density value)
+{
+    return enumTitle(value);
+}
 
 } // namespace vesk

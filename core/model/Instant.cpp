@@ -29,11 +29,11 @@ bool readDigits(std::string_view text, size_t at, size_t count, int& out)
 // Whole seconds from civil fields, or nothing when the date does not exist.
 std::optional<sys_seconds> civil(int y, int mo, int d, int h, int mi, int s)
 {
-    const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)},
-                                   date::day{static_cast<unsigned>(d)}};
+    const date::year_month_day ymd {
+        date::year {y}, date::month {static_cast<unsigned>(mo)}, date::day {static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || s > 59)
         return std::nullopt;
-    return date::sys_days{ymd} + hours{h} + minutes{mi} + seconds{s};
+    return date::sys_days {ymd} + hours {h} + minutes {mi} + seconds {s};
 }
 
 struct Fields {
@@ -43,7 +43,7 @@ struct Fields {
 // "YYYY-MM-DD?HH:MM:SS" with the given separator between date and time.
 std::optional<Fields> readDateTime(std::string_view text, char separator)
 {
-    Fields f{};
+    Fields f {};
     if (text.size() < 19 || !readDigits(text, 0, 4, f.y) || text[4] != '-' || !readDigits(text, 5, 2, f.mo)
         || text[7] != '-' || !readDigits(text, 8, 2, f.d) || text[10] != separator || !readDigits(text, 11, 2, f.h)
         || text[13] != ':' || !readDigits(text, 14, 2, f.mi) || text[16] != ':' || !readDigits(text, 17, 2, f.s))
@@ -57,7 +57,7 @@ constexpr double kLastWrittenSecond = 253402300799.0;
 
 // Splits an instant into whole units of `scale` per second (floored) for printing. A stored instant can be any
 // finite number (or none); it is held to the written years so that the conversion to integers stays defined.
-template<typename Duration>
+template <typename Duration>
 std::pair<date::sys_days, Duration> split(Instant instant)
 {
     double held = instant.time_since_epoch().count();
@@ -66,32 +66,43 @@ std::pair<date::sys_days, Duration> split(Instant instant)
     else if (held >= kLastWrittenSecond + 1)
         held = std::nextafter(kLastWrittenSecond + 1, 0.0); // the last millisecond of the last second
     const auto whole = floor<Duration>(Seconds {held});
-    const auto day = floor<date::days>(sys_time<Duration>{whole});
+    const auto day = floor<date::days>(sys_time<Duration> {whole});
     return {day, whole - day.time_since_epoch()};
 }
 
 } // namespace
 
-Instant instantFromUnixSeconds(double seconds) { return Instant{Seconds{seconds}}; }
-double unixSeconds(Instant instant) { return instant.time_since_epoch().count(); }
+Instant instantFromUnixSeconds(double seconds)
+{
+    return Instant {Seconds {seconds}};
+}
+double unixSeconds(Instant instant)
+{
+    return instant.time_since_epoch().count();
+}
 Instant instantFromReferenceSeconds(double secondsSince2001)
 {
-    return Instant{Seconds{secondsSince2001 + kReferenceDateOffset}};
+    return Instant {Seconds {secondsSince2001 + kReferenceDateOffset}};
 }
-double referenceSeconds(Instant instant) { return instant.time_since_epoch().count() - kReferenceDateOffset; }
+double referenceSeconds(Instant instant)
+{
+    return instant.time_since_epoch().count() - kReferenceDateOffset;
+}
 
-Instant currentInstant() { return time_point_cast<Seconds>(system_clock::now()); }
+Instant currentInstant()
+{
+    return time_point_cast<Seconds>(system_clock::now());
+}
 
 std::string iso8601Text(Instant instant)
 {
     const auto [day, rest] = split<seconds>(instant);
-    const date::year_month_day ymd{day};
-    const date::hh_mm_ss<seconds> tod{rest};
+    const date::year_month_day ymd {day};
+    const date::hh_mm_ss<seconds> tod {rest};
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(tod.hours().count()), static_cast<int>(tod.minutes().count()),
-                  static_cast<int>(tod.seconds().count()));
+        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(tod.hours().count()),
+        static_cast<int>(tod.minutes().count()), static_cast<int>(tod.seconds().count()));
     return buffer;
 }
 
@@ -115,19 +126,19 @@ std::optional<Instant> parseISO8601(std::string_view text)
     } else {
         return std::nullopt;
     }
-    return Instant{Seconds{static_cast<double>(base->time_since_epoch().count() - offsetSeconds)}};
+    return Instant {Seconds {static_cast<double>(base->time_since_epoch().count() - offsetSeconds)}};
 }
 
 std::string cacheTimestampText(Instant instant)
 {
     const auto [day, rest] = split<milliseconds>(instant);
-    const date::year_month_day ymd{day};
-    const date::hh_mm_ss<milliseconds> tod{rest};
+    const date::year_month_day ymd {day};
+    const date::hh_mm_ss<milliseconds> tod {rest};
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d.%03d", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(tod.hours().count()), static_cast<int>(tod.minutes().count()),
-                  static_cast<int>(tod.seconds().count()), static_cast<int>(tod.subseconds().count()));
+        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(tod.hours().count()),
+        static_cast<int>(tod.minutes().count()), static_cast<int>(tod.seconds().count()),
+        static_cast<int>(tod.subseconds().count()));
     return buffer;
 }
 
@@ -140,7 +151,7 @@ std::optional<Instant> parseCacheTimestamp(std::string_view text)
     const auto base = civil(f->y, f->mo, f->d, f->h, f->mi, f->s);
     if (!base)
         return std::nullopt;
-    return Instant{Seconds{static_cast<double>(base->time_since_epoch().count()) + millis / 1000.0}};
+    return Instant {Seconds {static_cast<double>(base->time_since_epoch().count()) + millis / 1000.0}};
 }
 
 } // namespace vesk

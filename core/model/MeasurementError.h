@@ -8,7 +8,10 @@ namespace vesk {
 class MeasurementError : public std::runtime_error {
 public:
     enum class Kind { invalidWindow, negativeCount, emptySeries };
-    explicit MeasurementError(Kind kind) : std::runtime_error(describe(kind)), kind_(kind) {}
+    explicit MeasurementError(Kind kind)
+        : std::runtime_error(describe(kind))
+        , kind_(kind)
+    { }
     Kind kind() const { return kind_; }
 
 private:

@@ -43,11 +43,14 @@ sys_seconds wholeSeconds(Instant instant)
 std::optional<TimeZone> TimeZone::named(std::string_view identifier)
 {
     if (const auto* zone = lookup(identifier))
-        return TimeZone{std::string(identifier), zone};
+        return TimeZone {std::string(identifier), zone};
     return std::nullopt;
 }
 
-bool TimeZone::isKnown(std::string_view identifier) { return lookup(identifier) != nullptr; }
+bool TimeZone::isKnown(std::string_view identifier)
+{
+    return lookup(identifier) != nullptr;
+}
 
 TimeZone TimeZone::utc()
 {
@@ -58,7 +61,7 @@ TimeZone TimeZone::utc()
 TimeZone TimeZone::current()
 {
     if (const char* tz = std::getenv("TZ"); tz != nullptr) {
-        std::string_view id{tz};
+        std::string_view id {tz};
         if (!id.empty() && id.front() == ':')
             id.remove_prefix(1);
         if (auto zone = named(id))
@@ -66,7 +69,7 @@ TimeZone TimeZone::current()
     }
     try {
         const auto* zone = date::current_zone();
-        return TimeZone{std::string(zone->name()), zone};
+        return TimeZone {std::string(zone->name()), zone};
     } catch (const std::exception&) {
         return utc();
     }
@@ -93,29 +96,26 @@ LocalDateTime TimeZone::localTime(Instant instant) const
 {
     const auto local = zone_->to_local(wholeSeconds(instant));
     const auto day = floor<date::days>(local);
-    const date::year_month_day ymd{day};
-    const date::hh_mm_ss<seconds> tod{local - day};
-    return LocalDateTime{static_cast<int>(ymd.year()),
-                         static_cast<int>(static_cast<unsigned>(ymd.month())),
-                         static_cast<int>(static_cast<unsigned>(ymd.day())),
-                         static_cast<int>(tod.hours().count()),
-                         static_cast<int>(tod.minutes().count()),
-                         static_cast<int>(tod.seconds().count()),
-                         static_cast<int>(date::weekday{day}.c_encoding()) + 1};
+    const date::year_month_day ymd {day};
+    const date::hh_mm_ss<seconds> tod {local - day};
+    return LocalDateTime {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+        static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(tod.hours().count()),
+        static_cast<int>(tod.minutes().count()), static_cast<int>(tod.seconds().count()),
+        static_cast<int>(date::weekday {day}.c_encoding()) + 1};
 }
 
 Instant TimeZone::startOfDay(int year, int month, int day) const
 {
-    const date::local_days midnight{date::year{year} / month / day};
+    const date::local_days midnight {date::year {year} / month / day};
     const auto info = zone_->get_info(midnight);
     sys_seconds start;
     switch (info.result) {
     case date::local_info::unique:
-        start = sys_seconds{midnight.time_since_epoch()} - info.first.offset;
+        start = sys_seconds {midnight.time_since_epoch()} - info.first.offset;
         break;
     case date::local_info::ambiguous:
         // Midnight happens twice: the earlier one begins the day.
-        start = sys_seconds{midnight.time_since_epoch()} - info.first.offset;
+        start = sys_seconds {midnight.time_since_epoch()} - info.first.offset;
         break;
     case date::local_info::nonexistent:
     default:
@@ -123,7 +123,7 @@ Instant TimeZone::startOfDay(int year, int month, int day) const
         start = info.second.begin;
         break;
     }
-    return Instant{Seconds{static_cast<double>(start.time_since_epoch().count())}};
+    return Instant {Seconds {static_cast<double>(start.time_since_epoch().count())}};
 }
 
 } // namespace vesk

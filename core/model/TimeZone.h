@@ -47,7 +47,10 @@ public:
     bool operator==(const TimeZone& other) const { return identifier_ == other.identifier_; }
 
 private:
-    TimeZone(std::string identifier, const date::time_zone* zone) : identifier_(std::move(identifier)), zone_(zone) {}
+    TimeZone(std::string identifier, const date::time_zone* zone)
+        : identifier_(std::move(identifier))
+        , zone_(zone)
+    { }
 
     std::string identifier_;
     const date::time_zone* zone_; // owned by the tz database, lives for the process

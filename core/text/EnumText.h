@@ -13,20 +13,23 @@ namespace vesk {
 // Enumerations with a text form specialise this with their case names in declaration order:
 //   template<> struct EnumNames<Metric> { static constexpr std::array names{...}; };
 // The enumerators must be 0, 1, 2, ... in the same order.
-template<typename E>
+template <typename E>
 struct EnumNames;
 
-template<typename E>
-concept TextEnum = requires { EnumNames<E>::names; };
+template <typename E>
+concept TextEnum = requires
+{
+    EnumNames<E>::names;
+};
 
-template<TextEnum E>
+template <TextEnum E>
 constexpr std::string_view enumText(E value)
 {
     return EnumNames<E>::names[static_cast<std::size_t>(value)];
 }
 
 // Only the exact text form names a case.
-template<TextEnum E>
+template <TextEnum E>
 constexpr std::optional<E> enumFromText(std::string_view text)
 {
     const auto& names = EnumNames<E>::names;
@@ -36,17 +39,17 @@ constexpr std::optional<E> enumFromText(std::string_view text)
     return std::nullopt;
 }
 
-template<TextEnum E>
+template <TextEnum E>
 constexpr auto allCases()
 {
-    std::array<E, EnumNames<E>::names.size()> cases{};
+    std::array<E, EnumNames<E>::names.size()> cases {};
     for (std::size_t i = 0; i < cases.size(); ++i)
         cases[i] = static_cast<E>(i);
     return cases;
 }
 
 // The text form with each word's first letter capitalised ("grid" -> "Grid").
-template<TextEnum E>
+template <TextEnum E>
 std::string enumTitle(E value)
 {
     return text::capitalized(enumText(value));

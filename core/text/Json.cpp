@@ -5,7 +5,7 @@ namespace vesk::json {
 void typeMismatch(std::string_view expected, const Json& found)
 {
     throw DecodingError(DecodingError::Kind::typeMismatch,
-                        "Expected to decode " + std::string(expected) + " but found " + found.type_name());
+        "Expected to decode " + std::string(expected) + " but found " + found.type_name());
 }
 
 void dataCorrupted(const std::string& description)

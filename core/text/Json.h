@@ -25,7 +25,10 @@ using Json = nlohmann::json; // objects keep their keys sorted
 class DecodingError : public std::runtime_error {
 public:
     enum class Kind { typeMismatch, keyNotFound, valueNotFound, dataCorrupted };
-    DecodingError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    DecodingError(Kind kind, const std::string& message)
+        : std::runtime_error(message)
+        , kind_(kind)
+    { }
     Kind kind() const { return kind_; }
 
 private:
@@ -39,28 +42,33 @@ namespace json {
 
 // Strict per-type decoding and encoding. Records give themselves `static T fromJson(const Json&)` and
 // `Json toJson() const`; everything else specialises Codec.
-template<typename T, typename = void>
+template <typename T, typename = void>
 struct Codec;
 
-template<typename T>
-concept JsonRecord = requires(const Json& j, const T& t) {
-    { T::fromJson(j) } -> std::same_as<T>;
-    { t.toJson() } -> std::convertible_to<Json>;
+template <typename T>
+concept JsonRecord = requires(const Json& j, const T& t)
+{
+    {
+        T::fromJson(j)
+        } -> std::same_as<T>;
+    {
+        t.toJson()
+        } -> std::convertible_to<Json>;
 };
 
-template<typename T>
+template <typename T>
 T decode(const Json& j)
 {
     return Codec<T>::decode(j);
 }
 
-template<typename T>
+template <typename T>
 Json encode(const T& value)
 {
     return Codec<T>::encode(value);
 }
 
-template<>
+template <>
 struct Codec<bool> {
     static bool decode(const Json& j)
     {
@@ -71,7 +79,7 @@ struct Codec<bool> {
     static Json encode(bool v) { return v; }
 };
 
-template<>
+template <>
 struct Codec<std::string> {
     static std::string decode(const Json& j)
     {
@@ -83,7 +91,7 @@ struct Codec<std::string> {
 };
 
 // Integers must be JSON integers within the type's range: true, 3.5 and 1e20 are refused.
-template<typename T>
+template <typename T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static T decode(const Json& j)
     {
@@ -103,7 +111,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static Json encode(T v) { return v; }
 };
 
-template<>
+template <>
 struct Codec<double> {
     static double decode(const Json& j)
     {
@@ -122,7 +130,7 @@ struct Codec<double> {
     }
 };
 
-template<TextEnum E>
+template <TextEnum E>
 struct Codec<E> {
     static E decode(const Json& j)
     {
@@ -134,13 +142,13 @@ struct Codec<E> {
     static Json encode(E v) { return std::string(enumText(v)); }
 };
 
-template<JsonRecord T>
+template <JsonRecord T>
 struct Codec<T> {
     static T decode(const Json& j) { return T::fromJson(j); }
     static Json encode(const T& v) { return v.toJson(); }
 };
 
-template<typename T>
+template <typename T>
 struct Codec<std::vector<T>> {
     static std::vector<T> decode(const Json& j)
     {
@@ -162,7 +170,7 @@ struct Codec<std::vector<T>> {
 };
 
 // A set is written as an array in its sorted order.
-template<typename T>
+template <typename T>
 struct Codec<std::set<T>> {
     static std::set<T> decode(const Json& j)
     {
@@ -178,7 +186,7 @@ struct Codec<std::set<T>> {
     }
 };
 
-template<typename T>
+template <typename T>
 struct Codec<std::map<std::string, T>> {
     static std::map<std::string, T> decode(const Json& j)
     {
@@ -208,18 +216,18 @@ inline const Json* find(const Json& object, std::string_view key)
 }
 
 // A key that must be present and not null.
-template<typename T>
+template <typename T>
 T required(const Json& object, std::string_view key)
 {
     const auto* value = find(object, key);
     if (value == nullptr)
-        throw DecodingError(DecodingError::Kind::keyNotFound, "No value associated with key \"" + std::string(key)
-                                                                  + "\"");
+        throw DecodingError(
+            DecodingError::Kind::keyNotFound, "No value associated with key \"" + std::string(key) + "\"");
     return Codec<T>::decode(*value);
 }
 
 // A missing or null key gives no value; a present value of the wrong type fails.
-template<typename T>
+template <typename T>
 std::optional<T> optional(const Json& object, std::string_view key)
 {
     const auto* value = find(object, key);
@@ -229,21 +237,21 @@ std::optional<T> optional(const Json& object, std::string_view key)
 }
 
 // A missing or null key takes the fallback; a present value of the wrong type fails.
-template<typename T>
+template <typename T>
 T valueOr(const Json& object, std::string_view key, T fallback)
 {
     auto value = optional<T>(object, key);
     return value ? std::move(*value) : std::move(fallback);
 }
 
-template<typename T>
+template <typename T>
 void put(Json& object, std::string_view key, const T& value)
 {
     object[std::string(key)] = Codec<T>::encode(value);
 }
 
 // An absent optional is written by leaving its key out, never as null.
-template<typename T>
+template <typename T>
 void putOptional(Json& object, std::string_view key, const std::optional<T>& value)
 {
     if (value)

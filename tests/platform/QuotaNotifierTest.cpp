@@ -70,7 +70,7 @@ TEST_F(QuotaNotifierTest, QuotaBlockRuleDecidesWhatIsDue)
     quota.scopeLabel = "all readable repositories";
     quota.isReached = true;
     quota.coverageComplete = true;
-    const Goal goal{Metric::prsMerged, 3};
+    const Goal goal {Metric::prsMerged, 3};
     notifier->notify(quota, goal, {}, berlin, false);
     EXPECT_TRUE(center.posts.empty());
     notifier->notify(quota, goal, {"octo/b", "Octo/a"}, berlin, true);
