@@ -4,8 +4,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "TempDir.h"
 #include "cache/MeasurementCache.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ProfilePages.h"
 #include "github/GitHubError.h"
 #include "github/ProfileCalendarParser.h"
+#include "support/ProfilePages.h"
 
 using namespace vesk;
 

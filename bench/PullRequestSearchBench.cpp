@@ -12,11 +12,11 @@
 #include <cmath>
 #include <memory>
 
-#include "FakeClock.h"
-#include "FakeGitHub.h"
-#include "SimulatedGitHub.h"
 #include "github/CurlTransport.h"
 #include "github/GitHubClient.h"
+#include "support/FakeClock.h"
+#include "support/FakeGitHub.h"
+#include "support/SimulatedGitHub.h"
 
 using namespace vesk;
 using namespace vesk::testing;

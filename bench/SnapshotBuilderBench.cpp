@@ -1,8 +1,8 @@
 // Building the snapshot from a large cache, beside a bare read of the same rows from the same cache.
 #include <benchmark/benchmark.h>
 
-#include "TempDir.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 

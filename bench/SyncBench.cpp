@@ -16,14 +16,14 @@
 #include <cmath>
 #include <memory>
 
-#include "FakeClock.h"
-#include "FakeGitHub.h"
-#include "SimulatedGitHub.h"
-#include "TempDir.h"
 #include "cache/MeasurementCache.h"
 #include "github/CurlTransport.h"
 #include "github/GitHubClient.h"
 #include "model/CalendarDay.h"
+#include "support/FakeClock.h"
+#include "support/FakeGitHub.h"
+#include "support/SimulatedGitHub.h"
+#include "support/TempDir.h"
 #include "sync/SyncCoordinator.h"
 
 using namespace vesk;

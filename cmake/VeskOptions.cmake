@@ -32,3 +32,18 @@ function(vesk_add_gtest name)
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
+
+# Makes the calling folder visible to <target> (and to whoever links it) as <prefix>/, so that its headers are
+# included as "<prefix>/Name.h" from inside and outside alike. Each target gets its own root holding only this
+# link, so nothing sees a folder it does not link.
+function(vesk_include_root target prefix)
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${prefix} SYMBOLIC)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
+endfunction()

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ProfileParserReference.h"
+#include "fuzz/ProfileParserReference.h"
 #include "github/GitHubError.h"
 #include "text/Text.h"
 

@@ -1,4 +1,4 @@
-#include "ProfileParserReference.h"
+#include "fuzz/ProfileParserReference.h"
 
 #include <cstdint>
 #include <limits>

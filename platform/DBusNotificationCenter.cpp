@@ -1,4 +1,4 @@
-#include "DBusNotificationCenter.h"
+#include "platform/DBusNotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QVariantMap>
 
-#include "BuildInfo.h"
+#include "model/BuildInfo.h"
 
 namespace vesk {
 

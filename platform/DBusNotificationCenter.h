@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace vesk {
 

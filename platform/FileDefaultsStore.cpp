@@ -1,4 +1,4 @@
-#include "FileDefaultsStore.h"
+#include "platform/FileDefaultsStore.h"
 
 #include <fstream>
 #include <sstream>

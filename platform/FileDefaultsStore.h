@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 namespace vesk {
 

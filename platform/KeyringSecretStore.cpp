@@ -1,4 +1,4 @@
-#include "KeyringSecretStore.h"
+#include "platform/KeyringSecretStore.h"
 
 #include <cstring>
 #include <string>

@@ -1,10 +1,10 @@
-#include "QuotaNotifier.h"
+#include "platform/QuotaNotifier.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
-#include "DefaultsStore.h"
-#include "NotificationCenter.h"
+#include "platform/DefaultsStore.h"
+#include "platform/NotificationCenter.h"
 
 namespace vesk {
 

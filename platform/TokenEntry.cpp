@@ -1,4 +1,4 @@
-#include "TokenEntry.h"
+#include "platform/TokenEntry.h"
 
 namespace vesk {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "github/AccessToken.h"
+#include "model/AccessToken.h"
 #include "text/Json.h"
 
 namespace vesk {

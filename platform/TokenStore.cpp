@@ -1,9 +1,9 @@
-#include "TokenStore.h"
+#include "platform/TokenStore.h"
 
 #include <QUuid>
 
-#include "DefaultsStore.h"
-#include "SecretStore.h"
+#include "platform/DefaultsStore.h"
+#include "platform/SecretStore.h"
 #include "text/Text.h"
 
 namespace vesk {

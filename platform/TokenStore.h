@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "BuildInfo.h"
-#include "TokenEntry.h"
-#include "github/AccessToken.h"
+#include "model/AccessToken.h"
+#include "model/BuildInfo.h"
+#include "platform/TokenEntry.h"
 
 namespace vesk {
 

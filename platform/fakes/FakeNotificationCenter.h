@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace vesk {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "SecretStore.h"
+#include "platform/SecretStore.h"
 
 namespace vesk {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "github/AccessToken.h"
 #include "github/GitHubError.h"
+#include "model/AccessToken.h"
 #include "model/Cancelled.h"
 #include "text/Json.h"
 #include "text/TimeText.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 
 #include <sys/stat.h>
 
@@ -10,10 +10,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "TempDir.h"
 #include "cache/CacheSchema.h"
 #include "cache/MeasurementCache.h"
 #include "model/MeasurementError.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 using vesk::testing::at;

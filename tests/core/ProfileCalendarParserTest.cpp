@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
-#include "ProfilePages.h"
 #include "github/GitHubError.h"
 #include "github/ProfileCalendarParser.h"
+#include "support/ProfilePages.h"
 
 using namespace vesk;
 using vesk::testing::day;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 
-#include "TempDir.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 using vesk::testing::at;

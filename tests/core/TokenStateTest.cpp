@@ -4,6 +4,7 @@
 #include "model/ConnectionLabel.h"
 #include "model/RefreshGate.h"
 #include "model/TokenState.h"
+#include "sync/SyncReport.h"
 
 using namespace vesk;
 

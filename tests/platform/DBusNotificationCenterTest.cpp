@@ -2,9 +2,9 @@
 
 #include <QSignalSpy>
 
-#include "DBusNotificationCenter.h"
-#include "FakeNotificationServer.h"
-#include "PlatformTestSupport.h"
+#include "platform-tests/FakeNotificationServer.h"
+#include "platform-tests/PlatformTestSupport.h"
+#include "platform/DBusNotificationCenter.h"
 
 using namespace vesk;
 using vesk::testing::FakeNotificationServer;

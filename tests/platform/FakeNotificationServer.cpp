@@ -1,4 +1,4 @@
-#include "FakeNotificationServer.h"
+#include "platform-tests/FakeNotificationServer.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

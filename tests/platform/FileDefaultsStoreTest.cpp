@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "FileDefaultsStore.h"
-#include "PlatformTestSupport.h"
+#include "platform-tests/PlatformTestSupport.h"
+#include "platform/FileDefaultsStore.h"
 
 using namespace vesk;
 using vesk::testing::modeOf;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FileDefaultsStore.h"
-#include "KeyringSecretStore.h"
-#include "PlatformTestSupport.h"
-#include "TokenStore.h"
+#include "platform-tests/PlatformTestSupport.h"
+#include "platform/FileDefaultsStore.h"
+#include "platform/KeyringSecretStore.h"
+#include "platform/TokenStore.h"
 
 using namespace vesk;
 

@@ -1,4 +1,4 @@
-#include "PlatformTestSupport.h"
+#include "platform-tests/PlatformTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>

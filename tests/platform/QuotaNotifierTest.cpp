@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "FakeNotificationCenter.h"
-#include "MemoryDefaultsStore.h"
-#include "QuotaNotifier.h"
+#include "platform/QuotaNotifier.h"
+#include "platform/fakes/FakeNotificationCenter.h"
+#include "platform/fakes/MemoryDefaultsStore.h"
 
 using namespace vesk;
 using vesk::testing::at;

@@ -2,9 +2,9 @@
 
 #include <regex>
 
-#include "MemoryDefaultsStore.h"
-#include "MemorySecretStore.h"
-#include "TokenStore.h"
+#include "platform/TokenStore.h"
+#include "platform/fakes/MemoryDefaultsStore.h"
+#include "platform/fakes/MemorySecretStore.h"
 
 using namespace vesk;
 

@@ -1,4 +1,4 @@
-#include "FakeGitHub.h"
+#include "support/FakeGitHub.h"
 
 #include <algorithm>
 #include <chrono>

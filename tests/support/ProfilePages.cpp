@@ -1,4 +1,4 @@
-#include "ProfilePages.h"
+#include "support/ProfilePages.h"
 
 #include <array>
 

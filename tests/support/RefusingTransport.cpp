@@ -1,4 +1,4 @@
-#include "RefusingTransport.h"
+#include "support/RefusingTransport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

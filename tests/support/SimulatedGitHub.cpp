@@ -1,4 +1,4 @@
-#include "SimulatedGitHub.h"
+#include "support/SimulatedGitHub.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "FakeGitHub.h"
-#include "ProfilePages.h"
 #include "model/CalendarDay.h"
 #include "model/Instant.h"
+#include "support/FakeGitHub.h"
+#include "support/ProfilePages.h"
 
 namespace vesk::testing {
 

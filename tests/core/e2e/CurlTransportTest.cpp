@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeGitHub.h"
 #include "github/CurlTransport.h"
 #include "github/GitHubError.h"
 #include "github/GitHubStatusCheck.h"
 #include "model/Cancelled.h"
+#include "support/FakeGitHub.h"
 
 using namespace vesk;
 using vesk::testing::FakeGitHub;

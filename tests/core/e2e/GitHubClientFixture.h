@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
-#include "FakeGitHub.h"
-#include "SimulatedGitHub.h"
 #include "github/CurlTransport.h"
 #include "github/GitHubClient.h"
 #include "github/GitHubError.h"
 #include "model/Cancelled.h"
+#include "support/FakeClock.h"
+#include "support/FakeGitHub.h"
+#include "support/SimulatedGitHub.h"
 
 namespace vesk::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GitHubClientFixture.h"
+#include "e2e/GitHubClientFixture.h"
 #include "text/Json.h"
 
 using namespace vesk;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "GitHubClientFixture.h"
+#include "e2e/GitHubClientFixture.h"
 #include "github/SteadySleep.h"
 
 using namespace vesk;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "SyncFixture.h"
+#include "e2e/SyncFixture.h"
 #include "snapshot/SharedSnapshot.h"
 #include "snapshot/SnapshotBuilder.h"
 

@@ -3,7 +3,7 @@
 #include <future>
 #include <thread>
 
-#include "SyncFixture.h"
+#include "e2e/SyncFixture.h"
 #include "model/TokenState.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

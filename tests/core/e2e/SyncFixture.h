@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
-#include "FakeGitHub.h"
-#include "RefusingTransport.h"
-#include "SimulatedGitHub.h"
-#include "TempDir.h"
 #include "cache/MeasurementCache.h"
 #include "github/CurlTransport.h"
 #include "github/GitHubClient.h"
 #include "model/CalendarDay.h"
+#include "support/FakeClock.h"
+#include "support/FakeGitHub.h"
+#include "support/RefusingTransport.h"
+#include "support/SimulatedGitHub.h"
+#include "support/TempDir.h"
 #include "sync/SyncCoordinator.h"
 
 namespace vesk::testing {

@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "sync/SyncReport.h"
+#include "model/TokenReport.h"
 
 namespace vesk {
 
-// One saved token as the user sees it, decided from the last sync's report and the owner saved with it.
+// One saved token as the user sees it, decided from the last sync's report and the owner saved with it. A sync's
+// report reads as its TokenReport, so the report itself may be passed.
 class TokenState {
 public:
     enum class Case { counted, otherOwner, unavailable, checking, rejected };
@@ -22,7 +23,7 @@ public:
     static TokenState rejected() { return TokenState(Case::rejected); }
 
     static TokenState resolve(const std::string& tokenID, const std::optional<std::string>& savedOwner,
-        const std::string& account, const std::optional<SyncReport>& report);
+        const std::string& account, const std::optional<TokenReport>& report);
 
     Case kind() const { return kind_; }
     // The owner login for counted and otherOwner, the reason for unavailable.

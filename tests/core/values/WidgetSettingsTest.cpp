@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 
 #include "settings/WidgetSettings.h"
 

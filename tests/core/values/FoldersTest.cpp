@@ -6,9 +6,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "TempDir.h"
 #include "model/Folders.h"
 #include "model/PrivateFile.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 using vesk::testing::TempDir;

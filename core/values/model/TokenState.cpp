@@ -5,19 +5,20 @@
 namespace vesk {
 
 TokenState TokenState::resolve(const std::string& tokenID, const std::optional<std::string>& savedOwner,
-    const std::string& account, const std::optional<SyncReport>& report)
+    const std::string& account, const std::optional<TokenReport>& report)
 {
     if (report && !account.empty() && AccountResolver::same(report->login, account)
         && report->checkedTokenIDs.contains(tokenID)) {
-        if (const auto error = report->tokenErrors.find(tokenID); error != report->tokenErrors.end()) {
-            switch (error->second.kind()) {
-            case GitHubError::Case::unauthorized:
+        if (const auto failure = report->tokenFailures.find(tokenID); failure != report->tokenFailures.end()) {
+            switch (failure->second.kind) {
+            case TokenReport::Failure::Case::rejected:
                 return rejected();
-            case GitHubError::Case::tokenOwnerMismatch:
-                return otherOwner(error->second.actual());
-            default:
-                return unavailable(error->second.message(), savedOwner && AccountResolver::same(*savedOwner, account));
+            case TokenReport::Failure::Case::otherOwner:
+                return otherOwner(failure->second.text);
+            case TokenReport::Failure::Case::unavailable:
+                break;
             }
+            return unavailable(failure->second.text, savedOwner && AccountResolver::same(*savedOwner, account));
         }
         if (report->verifiedTokenIDs.contains(tokenID)) {
             const auto owner = report->tokenOwners.find(tokenID);

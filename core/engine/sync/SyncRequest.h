@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "github/AccessToken.h"
+#include "model/AccessToken.h"
 #include "model/Instant.h"
 #include "model/TimeZone.h"
 

@@ -7,6 +7,7 @@
 
 #include "github/GitHubError.h"
 #include "model/Instant.h"
+#include "model/TokenReport.h"
 #include "sync/PullRequestSyncMode.h"
 
 namespace vesk {
@@ -32,6 +33,11 @@ struct SyncReport {
     // When GitHub allows requests again: the reset of the first of calendarError and pullRequestError that is
     // rateLimited (possibly absent itself); token errors are never consulted.
     std::optional<Instant> rateLimitReset() const;
+
+    // The part a token's state is decided from: an unauthorized token is rejected, one owned by someone else
+    // names that owner, any other failure leaves it unavailable with the error's message. Implicit, so that the
+    // report itself is what a token's state is resolved against.
+    operator TokenReport() const; // NOLINT(google-explicit-constructor)
 
     bool operator==(const SyncReport&) const = default;
 };

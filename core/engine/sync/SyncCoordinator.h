@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cache/SyncState.h"
-#include "github/AccessToken.h"
 #include "github/GitHubClient.h"
+#include "model/AccessToken.h"
 #include "model/Instant.h"
 #include "sync/SyncProgress.h"
 #include "sync/SyncReport.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BuildInfo.h"
+#include "model/BuildInfo.h"
 
 namespace vesk {
 namespace {

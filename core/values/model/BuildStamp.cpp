@@ -1,6 +1,6 @@
 #include "model/BuildStamp.h"
 
-#include "BuildInfo.h"
+#include "model/BuildInfo.h"
 
 namespace vesk {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestValues.h"
+#include "support/TestValues.h"
 
 #include <cstdlib>
 #include <fstream>
 
-#include "TempDir.h"
 #include "snapshot/QuotaCompletion.h"
 #include "snapshot/SharedSnapshot.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 using vesk::testing::at;
