@@ -24,12 +24,12 @@ using namespace vesk::testing;
 namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0bench";
-constexpr double kDay = 86400;
+constexpr Seconds kDay {86400};
 
 void authoredHistory(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const double latency = static_cast<double>(state.range(1)) / 1000;
+    const Seconds latency {static_cast<double>(state.range(1)) / 1000};
     double requests = 0, floor = 0, pageFloor = 0, waited = 0, waitFloor = 0, most = 0, simulated = 0, found = 0,
            incomplete = 0;
     for (auto _ : state) {
@@ -38,11 +38,11 @@ void authoredHistory(benchmark::State& state)
         FakeGitHub server;
         server.setClock(clock.clock());
         SimulatedGitHub github(server);
-        github.setAdvanceClock([&](double seconds) { clock.advance(seconds); });
+        github.setAdvanceClock([&](Seconds by) { clock.advance(by); });
         github.setSearchLatency(latency);
         github.addAccount("octo", kToken);
         const Instant to = instantFromUnixSeconds(std::floor(unixSeconds(clock.now())));
-        const Instant from = to - Seconds {395 * kDay};
+        const Instant from = to - 395 * kDay;
         // The account's pull requests, spread over the whole history.
         github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(count, from, to, 42));
         auto limiter = std::make_shared<SearchRateLimiter>(clock.clock(), clock.sleeper());
@@ -59,9 +59,9 @@ void authoredHistory(benchmark::State& state)
         floor = github.searchRequestFloor(created) + github.searchRequestFloor(merged);
         pageFloor = std::max(1.0, std::ceil(static_cast<double>(github.matching(created).size()) / 100))
             + std::max(1.0, std::ceil(static_cast<double>(github.matching(merged).size()) / 100));
-        waited = clock.sleptSeconds();
+        waited = clock.slept().count();
         waitFloor = 60 * std::floor((requests - 1) / 28);
-        most = static_cast<double>(github.mostSearchesInAnyWindow(60));
+        most = static_cast<double>(github.mostSearchesInAnyWindow(Seconds {60}));
         simulated = (clock.now() - began).count();
         found = static_cast<double>(fetch.records.size());
         incomplete = fetch.isIncomplete ? 1 : 0;

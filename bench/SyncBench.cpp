@@ -32,7 +32,7 @@ using namespace vesk::testing;
 namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0syncbench";
-constexpr double kDay = 86400;
+constexpr Seconds kDay {86400};
 constexpr std::int64_t kHistoryDays = 395;
 
 // The created and merged searches of one authored window.
@@ -58,11 +58,10 @@ struct World {
               cache)
     {
         server.setClock(clock.clock());
-        github.setAdvanceClock([this](double seconds) { clock.advance(seconds); });
+        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
         github.addAccount("octo", kToken);
         const Instant to = now() - Seconds {3600};
-        github.setPullRequests(
-            "octo", SimulatedGitHub::generatePullRequests(pullRequests, to - Seconds {425 * kDay}, to, 42));
+        github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(pullRequests, to - 425 * kDay, to, 42));
     }
 
     Instant now() const { return instantFromUnixSeconds(std::floor(unixSeconds(clock.now()))); }
@@ -137,7 +136,7 @@ void changesOnlySync(benchmark::State& state)
         state.PauseTiming();
         World world(static_cast<std::size_t>(state.range(0)));
         world.sync();
-        world.clock.advance(3600);
+        world.clock.advance(Seconds {3600});
         world.server.clearLog();
         const Instant began = world.clock.now();
         state.ResumeTiming();

@@ -13,7 +13,7 @@ using namespace vesk;
 
 namespace {
 
-// A clock that moves only when the limiter sleeps (or a test steps it).
+// A clock that moves only when the limiter sleeps (or a test steps it); `sleeps` holds each wait in seconds.
 struct FakeTime {
     Instant now = instantFromUnixSeconds(1'700'000'000);
     std::vector<double> sleeps;
@@ -22,10 +22,10 @@ struct FakeTime {
     SearchRateLimiter limiter()
     {
         return SearchRateLimiter([this] { return now; },
-            [this](double seconds, std::stop_token) {
-                sleeps.push_back(seconds);
+            [this](Seconds wait, std::stop_token) {
+                sleeps.push_back(wait.count());
                 if (advanceOnSleep)
-                    now += Seconds {seconds};
+                    now += wait;
             });
     }
     void step(double seconds) { now += Seconds {seconds}; }
@@ -66,7 +66,7 @@ TEST(SearchRateLimiter, WindowEdges)
     // The first date is 59.99 s old: the sleep is the minimum, not 0.01 s.
     limiter.acquire();
     ASSERT_FALSE(time.sleeps.empty());
-    EXPECT_DOUBLE_EQ(time.sleeps.front(), SearchRateLimiter::minimumSleep);
+    EXPECT_DOUBLE_EQ(time.sleeps.front(), SearchRateLimiter::minimumSleep.count());
     // A date exactly 60 s old no longer counts.
     FakeTime exact;
     auto other = exact.limiter();
@@ -119,14 +119,14 @@ TEST(SearchRateLimiter, FarOrNonFiniteResetsAreCappedAtOneHour)
         limiter.observe(0, time.now + Seconds {ahead});
         limiter.acquire();
         ASSERT_EQ(time.sleeps.size(), 1u) << ahead;
-        EXPECT_DOUBLE_EQ(time.sleeps.front(), SearchRateLimiter::longestBlock) << ahead;
+        EXPECT_DOUBLE_EQ(time.sleeps.front(), SearchRateLimiter::longestBlock.count()) << ahead;
     }
 }
 
 TEST(SearchRateLimiter, SleeperErrorsPassThroughAndRecordNothing)
 {
     FakeTime time;
-    SearchRateLimiter limiter([&] { return time.now; }, [](double, std::stop_token) { throw Boom(); });
+    SearchRateLimiter limiter([&] { return time.now; }, [](Seconds, std::stop_token) { throw Boom(); });
     for (int i = 0; i < 28; ++i)
         limiter.acquire();
     EXPECT_THROW(limiter.acquire(), Boom);
@@ -161,9 +161,9 @@ TEST(SearchRateLimiter, ConcurrentCallersNeverExceedTheWindow)
             lastRead = now;
             return now;
         },
-        [&](double seconds, std::stop_token) {
+        [&](Seconds wait, std::stop_token) {
             std::lock_guard lock(m);
-            now += Seconds {seconds / 4};
+            now += wait / 4;
         });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

@@ -16,10 +16,10 @@ Instant FakeClock::now() const
     return now_;
 }
 
-void FakeClock::advance(double seconds)
+void FakeClock::advance(Seconds by)
 {
     std::lock_guard lock(mutex_);
-    now_ += Seconds {seconds};
+    now_ += by;
 }
 
 void FakeClock::set(Instant at)
@@ -33,27 +33,27 @@ std::function<Instant()> FakeClock::clock()
     return [this] { return now(); };
 }
 
-std::function<void(double, std::stop_token)> FakeClock::sleeper()
+std::function<void(Seconds, std::stop_token)> FakeClock::sleeper()
 {
-    return [this](double seconds, std::stop_token stop) {
+    return [this](Seconds wait, std::stop_token stop) {
         if (stop.stop_requested())
             throw Cancelled();
         std::lock_guard lock(mutex_);
-        sleeps_.push_back(seconds);
-        now_ += Seconds {seconds};
+        sleeps_.push_back(wait);
+        now_ += wait;
     };
 }
 
-std::vector<double> FakeClock::sleeps() const
+std::vector<Seconds> FakeClock::sleeps() const
 {
     std::lock_guard lock(mutex_);
     return sleeps_;
 }
 
-double FakeClock::sleptSeconds() const
+Seconds FakeClock::slept() const
 {
     std::lock_guard lock(mutex_);
-    return std::accumulate(sleeps_.begin(), sleeps_.end(), 0.0);
+    return std::accumulate(sleeps_.begin(), sleeps_.end(), Seconds {0});
 }
 
 } // namespace vesk::testing

@@ -17,21 +17,21 @@ public:
     explicit FakeClock(Instant start = instantFromUnixSeconds(1'700'000'000));
 
     Instant now() const;
-    void advance(double seconds);
+    void advance(Seconds by);
     void set(Instant at);
 
     // For the code under test.
     std::function<Instant()> clock();
-    std::function<void(double, std::stop_token)> sleeper();
+    std::function<void(Seconds, std::stop_token)> sleeper();
 
     // Every wait the sleeper was asked for, and their sum.
-    std::vector<double> sleeps() const;
-    double sleptSeconds() const;
+    std::vector<Seconds> sleeps() const;
+    Seconds slept() const;
 
 private:
     mutable std::mutex mutex_;
     Instant now_;
-    std::vector<double> sleeps_;
+    std::vector<Seconds> sleeps_;
 };
 
 } // namespace vesk::testing

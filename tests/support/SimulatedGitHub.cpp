@@ -147,7 +147,7 @@ bool SimulatedSearchQuery::matches(const SimulatedPullRequest& pr) const
 
 // --- Faults --------------------------------------------------------------------------------------------------
 
-SimulatedGitHub::SearchFault SimulatedGitHub::SearchFault::primaryLimit(std::int64_t status, double resetIn)
+SimulatedGitHub::SearchFault SimulatedGitHub::SearchFault::primaryLimit(std::int64_t status, Seconds resetIn)
 {
     SearchFault fault;
     fault.kind = Kind::primaryLimit;
@@ -173,11 +173,11 @@ SimulatedGitHub::SearchFault SimulatedGitHub::SearchFault::serverError(std::int6
     return fault;
 }
 
-SimulatedGitHub::SearchFault SimulatedGitHub::SearchFault::slow(double seconds)
+SimulatedGitHub::SearchFault SimulatedGitHub::SearchFault::slow(Seconds takes)
 {
     SearchFault fault;
     fault.kind = Kind::slow;
-    fault.seconds = seconds;
+    fault.takes = takes;
     return fault;
 }
 
@@ -335,16 +335,16 @@ void SimulatedGitHub::setIncompleteResults(std::function<bool(const SimulatedSea
     incomplete_ = std::move(rule);
 }
 
-void SimulatedGitHub::setAdvanceClock(std::function<void(double)> advance)
+void SimulatedGitHub::setAdvanceClock(std::function<void(Seconds)> advance)
 {
     std::lock_guard lock(mutex_);
     advance_ = std::move(advance);
 }
 
-void SimulatedGitHub::setSearchLatency(double seconds)
+void SimulatedGitHub::setSearchLatency(Seconds latency)
 {
     std::lock_guard lock(mutex_);
-    latency_ = seconds;
+    latency_ = latency;
 }
 
 std::vector<Instant> SimulatedGitHub::searchTimes() const
@@ -359,14 +359,14 @@ std::size_t SimulatedGitHub::rateLimitRejections() const
     return rejections_;
 }
 
-std::size_t SimulatedGitHub::mostSearchesInAnyWindow(double seconds) const
+std::size_t SimulatedGitHub::mostSearchesInAnyWindow(Seconds window) const
 {
     auto times = searchTimes();
     std::sort(times.begin(), times.end());
     std::size_t most = 0;
     std::size_t first = 0;
     for (std::size_t last = 0; last < times.size(); ++last) {
-        while ((times[last] - times[first]).count() >= seconds)
+        while (times[last] - times[first] >= window)
             ++first;
         most = std::max(most, last - first + 1);
     }
@@ -441,7 +441,7 @@ FakeGitHub::Reply SimulatedGitHub::graphQL(const FakeGitHub::Request& request)
                 {"message", "Could not resolve to a User with the login of '" + login + "'."}}});
             return FakeGitHub::Reply::json(Json {{"data", Json {{"user", nullptr}}}, {"errors", errors}}.dump());
         }
-        if ((*to - *from).count() > longestCalendarRange || *to < *from) {
+        if (*to - *from > longestCalendarRange || *to < *from) {
             {
                 std::lock_guard lock(mutex_);
                 ++refusedCalendarRanges_;
@@ -483,8 +483,8 @@ FakeGitHub::Reply SimulatedGitHub::search(const FakeGitHub::Request& request)
     int remaining = 0;
     Instant resetAt {};
     bool exhausted = false;
-    std::function<void(double)> advance;
-    double latency = 0;
+    std::function<void(Seconds)> advance;
+    Seconds latency {0};
     {
         std::lock_guard lock(mutex_);
         searchTimes_.push_back(now);
@@ -515,7 +515,7 @@ FakeGitHub::Reply SimulatedGitHub::search(const FakeGitHub::Request& request)
     } else if (fault && fault->kind == SearchFault::Kind::primaryLimit) {
         reply = message(fault->status, "API rate limit exceeded for user ID 1.");
         remaining = 0;
-        resetAt = instantFromUnixSeconds(std::ceil(unixSeconds(now) + fault->resetIn));
+        resetAt = instantFromUnixSeconds(std::ceil(unixSeconds(now) + fault->resetIn.count()));
     } else if (fault && fault->kind == SearchFault::Kind::secondaryLimit) {
         reply = message(fault->status, "You have exceeded a secondary rate limit. Please wait a few minutes.");
         reply.headers.emplace_back("Retry-After", fault->retryAfter);
@@ -528,14 +528,14 @@ FakeGitHub::Reply SimulatedGitHub::search(const FakeGitHub::Request& request)
         reply = fault->reply;
     } else {
         if (fault && fault->kind == SearchFault::Kind::slow)
-            latency += fault->seconds;
+            latency += fault->takes;
         if (!ownerOf(request)) {
             reply = message(401, "Bad credentials");
         } else {
             reply = searchAnswer(request);
         }
     }
-    if (latency > 0 && advance)
+    if (latency > Seconds {0} && advance)
         advance(latency);
 
     reply.headers.emplace_back("X-RateLimit-Limit", std::to_string(searchLimitPerMinute));

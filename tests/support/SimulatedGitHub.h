@@ -61,21 +61,21 @@ public:
         enum class Kind { primaryLimit, secondaryLimit, serverError, slow, hold, reply };
         Kind kind = Kind::serverError;
         std::int64_t status = 502;
-        double resetIn = 60; // primaryLimit: seconds until X-RateLimit-Reset
+        Seconds resetIn {60}; // primaryLimit: time until X-RateLimit-Reset
         std::string retryAfter = "30"; // secondaryLimit: the Retry-After text
-        double seconds = 0; // slow: simulated time the reply takes
+        Seconds takes {0}; // slow: simulated time the reply takes
         FakeGitHub::Reply reply; // reply: sent as it stands (rate-limit headers added)
 
-        static SearchFault primaryLimit(std::int64_t status = 403, double resetIn = 60);
+        static SearchFault primaryLimit(std::int64_t status = 403, Seconds resetIn = Seconds {60});
         static SearchFault secondaryLimit(std::string retryAfter);
         static SearchFault serverError(std::int64_t status);
-        static SearchFault slow(double seconds);
+        static SearchFault slow(Seconds takes);
         static SearchFault hold();
         static SearchFault scripted(FakeGitHub::Reply reply);
     };
 
     static constexpr int searchLimitPerMinute = 30;
-    static constexpr double longestCalendarRange = 31'449'600;
+    static constexpr Seconds longestCalendarRange {31'449'600};
 
     explicit SimulatedGitHub(FakeGitHub& server);
     SimulatedGitHub(const SimulatedGitHub&) = delete;
@@ -110,16 +110,16 @@ public:
     // Marks pages as incomplete_results.
     void setIncompleteResults(std::function<bool(const SimulatedSearchQuery&, int page)> rule);
     // How the server moves the shared clock for a reply that takes simulated time.
-    void setAdvanceClock(std::function<void(double)> advance);
+    void setAdvanceClock(std::function<void(Seconds)> advance);
     // Simulated time every search reply takes.
-    void setSearchLatency(double seconds);
+    void setSearchLatency(Seconds latency);
 
     // When each search request arrived (server clock), rejected ones included, and how many were rejected
     // for exceeding the rate limit.
     std::vector<Instant> searchTimes() const;
     std::size_t rateLimitRejections() const;
-    // The most search requests that arrived within any span of `seconds` (half-open).
-    std::size_t mostSearchesInAnyWindow(double seconds = 60) const;
+    // The most search requests that arrived within any span of `window` (half-open).
+    std::size_t mostSearchesInAnyWindow(Seconds window = Seconds {60}) const;
     // Calendar queries refused for a range longer than 364 days.
     std::size_t refusedCalendarRanges() const;
 
@@ -142,8 +142,8 @@ private:
     std::deque<SearchFault> searchFaults_;
     std::deque<FakeGitHub::Reply> graphQLFaults_;
     std::function<bool(const SimulatedSearchQuery&, int)> incomplete_;
-    std::function<void(double)> advance_;
-    double latency_ = 0;
+    std::function<void(Seconds)> advance_;
+    Seconds latency_ {0};
     std::map<std::string, Window> windows_; // token -> current minute
     std::vector<Instant> searchTimes_;
     std::size_t rejections_ = 0;

@@ -111,7 +111,7 @@ GitHubClient::Calendar GitHubClient::contributionCalendar(
     Calendar result;
     Instant cursor = from;
     while (cursor < to) {
-        const Instant windowEnd = std::min(cursor + Seconds {calendarWindow}, to);
+        const Instant windowEnd = std::min(cursor + calendarWindow, to);
         const Json variables {{"login", login}, {"from", iso8601Text(cursor)}, {"to", iso8601Text(windowEnd)}};
         const auto data = graphQL<CalendarData>(std::string(kCalendarQuery), variables, token, stop);
         if (!data.user)

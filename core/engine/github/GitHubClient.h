@@ -37,10 +37,10 @@ public:
     static constexpr int searchResultCap = 1000;
     static constexpr Seconds requestTimeout {60};
     // The longest span of one contribution-calendar query: 364 days.
-    static constexpr double calendarWindow = 31'449'600;
+    static constexpr Seconds calendarWindow {31'449'600};
     static constexpr int resultsPerPage = 100;
     // Windows longer than this are halved while their searches report more than the cap.
-    static constexpr double shortestSplitWindow = 3600;
+    static constexpr Seconds shortestSplitWindow {3600};
 
     GitHubClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SearchRateLimiter> searchLimiter,
         GitHubHosts hosts = GitHubHosts::production(), Clock now = &currentInstant);

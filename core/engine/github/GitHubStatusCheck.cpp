@@ -32,7 +32,7 @@ std::optional<double> wholeTextDouble(std::string_view text)
 
 Instant cappedAt(Instant at, Instant now)
 {
-    const Instant latest = now + Seconds {kLongestRateLimitWait};
+    const Instant latest = now + kLongestRateLimitWait;
     return at > latest ? latest : at;
 }
 
@@ -52,7 +52,7 @@ std::optional<Instant> retryAfterInstant(std::string_view text, Instant now)
     if (!seconds)
         return std::nullopt;
     if (!std::isfinite(*seconds))
-        return now + Seconds {kLongestRateLimitWait};
+        return now + kLongestRateLimitWait;
     return cappedAt(now + Seconds {*seconds}, now);
 }
 
@@ -62,7 +62,7 @@ std::optional<Instant> rateLimitResetInstant(std::string_view text, Instant now)
     if (!seconds)
         return std::nullopt;
     if (!std::isfinite(*seconds))
-        return now + Seconds {kLongestRateLimitWait};
+        return now + kLongestRateLimitWait;
     return cappedAt(instantFromUnixSeconds(*seconds), now);
 }
 

@@ -19,7 +19,7 @@ std::optional<double> headerNumber(std::string_view text);
 // The longest wait a rate-limit header can impose: a time further ahead than this, or a number that is not
 // finite ("inf", "nan", "1e999"), is taken as this far ahead, so that one bad header cannot stop syncing
 // indefinitely.
-inline constexpr double kLongestRateLimitWait = 3600.0;
+inline constexpr Seconds kLongestRateLimitWait {3600.0};
 
 // When a "Retry-After" text (seconds from now) lets requests through again, capped as above; none when the
 // text is not a number.

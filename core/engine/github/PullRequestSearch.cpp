@@ -88,10 +88,10 @@ PullRequestFetch GitHubClient::searchWindow(const std::string& login, const std:
     const std::string query = searchQuery(login, field, from, to, extra);
     SearchResponse first = searchPage(query, token, 1, stop);
 
-    const double span = (to - from).count();
+    const Seconds span = to - from;
     if (first.total_count > searchResultCap && span > shortestSplitWindow) {
         // The halves fetch their own pages; this page's items are dropped.
-        const Instant middle = from + Seconds {span * 0.5};
+        const Instant middle = from + span * 0.5;
         PullRequestFetch result = searchWindow(login, token, field, from, middle, extra, stop);
         PullRequestFetch later = searchWindow(login, token, field, middle + Seconds {1}, to, extra, stop);
         result.records.insert(result.records.end(), std::make_move_iterator(later.records.begin()),

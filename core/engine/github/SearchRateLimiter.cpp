@@ -5,15 +5,6 @@
 
 namespace vesk {
 
-namespace {
-
-double secondsBetween(Instant later, Instant earlier)
-{
-    return (later - earlier).count();
-}
-
-} // namespace
-
 SearchRateLimiter::SearchRateLimiter(Clock now, Sleeper sleep)
     : now_(std::move(now))
     , sleep_(std::move(sleep))
@@ -22,18 +13,18 @@ SearchRateLimiter::SearchRateLimiter(Clock now, Sleeper sleep)
 void SearchRateLimiter::acquire(std::stop_token stop)
 {
     for (;;) {
-        double wait = 0;
+        Seconds wait {0};
         {
             std::lock_guard lock(mutex_);
             const Instant t = now_();
-            std::erase_if(sent_, [&](Instant d) { return secondsBetween(t, d) >= window; });
+            std::erase_if(sent_, [&](Instant d) { return t - d >= window; });
             if (blockedUntil_ && *blockedUntil_ > t) {
-                wait = secondsBetween(*blockedUntil_, t);
+                wait = *blockedUntil_ - t;
             } else if (sent_.size() < static_cast<std::size_t>(requestsPerWindow)) {
                 sent_.push_back(t);
                 return;
             } else {
-                wait = window - secondsBetween(t, sent_.front());
+                wait = window - (t - sent_.front());
             }
         }
         sleep_(std::max(minimumSleep, wait), stop);
@@ -47,8 +38,8 @@ void SearchRateLimiter::observe(std::optional<std::int64_t> remaining, std::opti
         blockedUntil_.reset();
     } else if (*remaining == 0 && resetAt) {
         const Instant t = now_();
-        const double ahead = secondsBetween(*resetAt, t);
-        blockedUntil_ = std::isfinite(ahead) && ahead <= longestBlock ? *resetAt : t + Seconds {longestBlock};
+        const Seconds ahead = *resetAt - t;
+        blockedUntil_ = std::isfinite(ahead.count()) && ahead <= longestBlock ? *resetAt : t + longestBlock;
     }
 }
 
@@ -56,8 +47,7 @@ int SearchRateLimiter::requestsInWindow() const
 {
     std::lock_guard lock(mutex_);
     const Instant t = now_();
-    return static_cast<int>(
-        std::count_if(sent_.begin(), sent_.end(), [&](Instant d) { return secondsBetween(t, d) < window; }));
+    return static_cast<int>(std::count_if(sent_.begin(), sent_.end(), [&](Instant d) { return t - d < window; }));
 }
 
 } // namespace vesk

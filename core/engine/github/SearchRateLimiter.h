@@ -16,15 +16,15 @@ namespace vesk {
 class SearchRateLimiter {
 public:
     using Clock = std::function<Instant()>;
-    // Waits the given seconds; throws (the stop's error) when the stop token is triggered.
-    using Sleeper = std::function<void(double seconds, std::stop_token stop)>;
+    // Waits the given time; throws (the stop's error) when the stop token is triggered.
+    using Sleeper = std::function<void(Seconds wait, std::stop_token stop)>;
 
     static constexpr int requestsPerWindow = 28;
-    static constexpr double window = 60.0;
-    static constexpr double minimumSleep = 0.05;
+    static constexpr Seconds window {60.0};
+    static constexpr Seconds minimumSleep {0.05};
     // A reset announced further ahead than this (or not finite) is taken as this far ahead, so that one bad
     // header cannot stop searching indefinitely.
-    static constexpr double longestBlock = 3600.0;
+    static constexpr Seconds longestBlock {3600.0};
 
     SearchRateLimiter(Clock now, Sleeper sleep);
 

@@ -10,16 +10,15 @@
 
 namespace vesk {
 
-void steadySleep(double seconds, std::stop_token stop)
+void steadySleep(Seconds wait, std::stop_token stop)
 {
     if (stop.stop_requested())
         throw Cancelled();
-    if (!(seconds > 0))
+    if (!(wait > Seconds {0}))
         return;
-    constexpr double kLongest = 1e9;
-    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(std::min(seconds, kLongest)));
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    constexpr Seconds kLongest {1e9};
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::min(wait, kLongest));
 
     // Nothing ever notifies this variable: the wait ends at the deadline or when the stop token fires.
     std::mutex mutex;

@@ -136,7 +136,7 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
         if (state.calendarSource == CalendarSource::profilePage)
             notices.emplace_back("Username only: read from your public profile page. Add a token for PR stats.");
     }
-    if (lastSync && (now - *lastSync).count() > staleAfter)
+    if (lastSync && now - *lastSync > staleAfter)
         notices.push_back("Data is stale; last synced " + text::formatRelative(*lastSync, now, locale) + ".");
 
     // Today can still grow, so it never enters an average.

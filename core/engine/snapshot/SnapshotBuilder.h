@@ -15,7 +15,7 @@ namespace vesk {
 namespace SnapshotBuilder {
 
 // Data whose last successful sync is older than this get the stale notice.
-inline constexpr double staleAfter = 2700;
+inline constexpr Seconds staleAfter {2700};
 
 std::string tokenNeededNotice(Metric metric);
 std::string notSyncedNotice(std::string_view login);

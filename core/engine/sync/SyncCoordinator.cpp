@@ -208,7 +208,7 @@ bool SyncCoordinator::needsFullReconcile(
         return true;
     if (historyStart < *state.pullRequestCoverageStart)
         return true;
-    if ((now - *state.lastFullPullRequestSync).count() >= fullReconcileInterval)
+    if (now - *state.lastFullPullRequestSync >= fullReconcileInterval)
         return true;
     for (const auto& token : tokens)
         if (!state.pullRequestCheckpoints.contains(token.id()))
@@ -287,8 +287,8 @@ void SyncCoordinator::fetchPullRequestChanges(Run& run, const SyncState& state)
         else if (state.lastFullPullRequestSync)
             checkpoint = *state.lastFullPullRequestSync;
         try {
-            fetches.push_back(client_.updatedPullRequests(
-                run.account, token.value(), checkpoint - Seconds {changesOverlap}, now, run.stop));
+            fetches.push_back(
+                client_.updatedPullRequests(run.account, token.value(), checkpoint - changesOverlap, now, run.stop));
             checkpoints[token.id()] = now;
         } catch (...) {
             lastError = currentError();

@@ -41,9 +41,9 @@ public:
     // The recent window of a full reconcile starts this many days before today.
     static constexpr std::int64_t recentDays = 30;
     // A full reconcile is due once the last one is at least this old (seconds).
-    static constexpr double fullReconcileInterval = 86400;
+    static constexpr Seconds fullReconcileInterval {86400};
     // A changes-only search starts this long before the token's checkpoint (seconds).
-    static constexpr double changesOverlap = 21600;
+    static constexpr Seconds changesOverlap {21600};
 
     SyncCoordinator(GitHubClient client, std::shared_ptr<MeasurementCache> cache);
 

@@ -33,7 +33,7 @@ struct GitHubClientFixture : ::testing::Test {
         , client(std::make_shared<CurlTransport>(), limiter, server.hosts(), clock.clock())
     {
         server.setClock(clock.clock());
-        github.setAdvanceClock([this](double seconds) { clock.advance(seconds); });
+        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
         github.addAccount("octo", kToken);
     }
 

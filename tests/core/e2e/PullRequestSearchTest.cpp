@@ -242,7 +242,7 @@ TEST_F(PullRequestSearchTest, SearchFailuresPerStatus)
         {"401", {Fault::scripted(FakeGitHub::Reply::json(R"({"message":"Bad credentials"})", 401))}, E::unauthorized()},
         {"422", {Fault::scripted(FakeGitHub::Reply::json(R"({"message":"Validation Failed"})", 422))}, E::notFound()},
         {"502", {Fault::serverError(502)}, E::http(502)},
-        {"500 on page 2", {Fault::slow(0), Fault::serverError(500)}, E::http(500)},
+        {"500 on page 2", {Fault::slow(Seconds {0}), Fault::serverError(500)}, E::http(500)},
         {"not JSON", {Fault::scripted(FakeGitHub::Reply::html("<html>unicorn</html>"))}, E::malformedResponse()},
         {"an issue among the hits", {Fault::scripted(noPullRequest)}, E::malformedResponse()},
         {"a repository address of one piece", {Fault::scripted(onePiece)}, E::malformedResponse()},
@@ -270,8 +270,8 @@ TEST_F(PullRequestSearchTest, RateLimitRepliesHoldEveryLaterSearch)
         double hold; // seconds until searches may go again
     };
     const std::vector<Case> cases {
-        {"403 with none remaining", Fault::primaryLimit(403, 120), 120},
-        {"429 with none remaining", Fault::primaryLimit(429, 45), 45},
+        {"403 with none remaining", Fault::primaryLimit(403, Seconds {120}), 120},
+        {"429 with none remaining", Fault::primaryLimit(429, Seconds {45}), 45},
         {"secondary limit", Fault::secondaryLimit("30"), 30},
         {"secondary limit beyond an hour", Fault::secondaryLimit("86400"), 3600},
         {"secondary limit that is not finite", Fault::secondaryLimit("inf"), 3600},
@@ -332,14 +332,14 @@ TEST_F(PullRequestSearchTest, AnHourOfSearchingKeepsEveryMinuteWithinTheLimit)
     // Searches of the last day, one after another, for an hour of the shared fake clock; each reply takes a
     // quarter of a simulated second.
     github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(500, at(-395 * 86400.0), at(0), 17));
-    github.setSearchLatency(0.25);
+    github.setSearchLatency(Seconds {0.25});
     const Instant began = now();
     while ((now() - began).count() < 3600)
         client.updatedPullRequests("octo", kToken, at(-86400), at(0));
 
     const auto searches = static_cast<double>(github.searchTimes().size());
     EXPECT_GT(searches, 28.0 * 60);
-    EXPECT_LE(github.mostSearchesInAnyWindow(60), 28u);
+    EXPECT_LE(github.mostSearchesInAnyWindow(Seconds {60}), 28u);
     EXPECT_EQ(github.rateLimitRejections(), 0u);
     // The last search cannot start before the limiter's floor.
     EXPECT_GE((github.searchTimes().back() - began).count(), 60.0 * std::floor((searches - 1) / 28));

@@ -16,8 +16,8 @@ namespace {
 using Fault = SimulatedGitHub::SearchFault;
 using S = SyncStage;
 
-constexpr double kHour = 3600;
-constexpr double kDay = 86400;
+constexpr Seconds kHour {3600};
+constexpr Seconds kDay {86400};
 
 struct SyncTest : SyncFixture {
     static std::string window(std::string_view field, Instant from, Instant to)
@@ -149,7 +149,7 @@ TEST_F(SyncTest, NextSyncsAskEachVerifiedTokenForChangesSinceItsCheckpoint)
     github.setPullRequests("octo", prs);
     server.clearLog();
     // The second token's search fails, so only the first token's checkpoint moves.
-    github.failNextSearches({Fault::slow(0), Fault::serverError(502)});
+    github.failNextSearches({Fault::slow(Seconds {0}), Fault::serverError(502)});
 
     auto report = run("octo", tokens);
 
@@ -157,7 +157,7 @@ TEST_F(SyncTest, NextSyncsAskEachVerifiedTokenForChangesSinceItsCheckpoint)
     EXPECT_EQ(report.pullRequestError, GitHubError::http(502));
     EXPECT_EQ(progress,
         stages({{S::checkingTokens, false}, {S::updatingCalendar, false}, {S::fetchingPullRequestChanges, true}}));
-    const Seconds overlap {SyncCoordinator::changesOverlap};
+    const Seconds overlap = SyncCoordinator::changesOverlap;
     EXPECT_EQ(
         searchQueries(), (std::vector {window("updated", t0 - overlap, t1), window("updated", t0 - overlap, t1)}));
     auto ids = before;
@@ -190,7 +190,7 @@ TEST_F(SyncTest, NextSyncsAskEachVerifiedTokenForChangesSinceItsCheckpoint)
     EXPECT_EQ(state.pullRequestCheckpoints, (std::map<std::string, Instant> {{"t1", t2}, {"t2", t2}}));
 
     // A day after the last full reconcile the next one is due.
-    clock.set(t0 + Seconds {SyncCoordinator::fullReconcileInterval});
+    clock.set(t0 + SyncCoordinator::fullReconcileInterval);
     EXPECT_EQ(run("octo", tokens).pullRequestSyncMode, PullRequestSyncMode::fullReconcile);
 }
 
@@ -341,7 +341,7 @@ TEST_F(SyncTest, APrimaryLimitInTheOlderHistoryKeepsTheRecentMonthAndRetriesInFu
     // The second page of the older history hits the limit.
     onStage = [&](const SyncProgress& p) {
         if (p.stage == S::loadingOlderPullRequests)
-            github.failNextSearches({Fault::slow(0), Fault::primaryLimit(403, 600)});
+            github.failNextSearches({Fault::slow(Seconds {0}), Fault::primaryLimit(403, Seconds {600})});
     };
     const Instant reset = instantFromUnixSeconds(std::ceil(unixSeconds(clock.now()) + 600));
 
@@ -361,7 +361,7 @@ TEST_F(SyncTest, APrimaryLimitInTheOlderHistoryKeepsTheRecentMonthAndRetriesInFu
 
     // The next sync waits for the reset, reconciles in full again and completes.
     onStage = {};
-    clock.advance(60);
+    clock.advance(Seconds {60});
     report = run("octo", {token("t1", kOctoToken)});
     EXPECT_EQ(report.pullRequestSyncMode, PullRequestSyncMode::fullReconcile);
     EXPECT_EQ(report.pullRequestError, std::nullopt);
@@ -397,7 +397,7 @@ TEST_F(SyncTest, ASecondaryLimitWithRetryAfterLosesNothingAndHoldsTheNextSearch)
     EXPECT_EQ(report.pullRequestError, std::nullopt);
     ASSERT_FALSE(github.searchTimes().empty());
     EXPECT_GE(github.searchTimes().back(), retryAt);
-    EXPECT_GE(clock.sleptSeconds(), 119.0);
+    EXPECT_GE(clock.slept(), Seconds {119.0});
 }
 
 TEST_F(SyncTest, TheNetworkFailingAtAnyStepLosesNothing)
@@ -433,7 +433,7 @@ TEST_F(SyncTest, TheNetworkFailingAtAnyStepLosesNothing)
 
     for (std::size_t step = 0; step < fullSteps.size(); ++step) {
         SCOPED_TRACE(step);
-        clock.set(t0 + Seconds {(static_cast<double>(step) + 1) * kDay});
+        clock.set(t0 + (static_cast<double>(step) + 1) * kDay);
         const auto storedIDs = cachedIDs();
         const auto storedCalendar = cache->calendar();
         const auto storedState = cache->syncState();
@@ -461,7 +461,7 @@ TEST_F(SyncTest, TheNetworkFailingAtAnyStepLosesNothing)
     }
 
     // A changes-only sync failing at its one search still moves the last sync, but no checkpoint.
-    clock.set(t0 + Seconds {20 * kDay});
+    clock.set(t0 + 20 * kDay);
     ASSERT_EQ(run("octo", tokens).pullRequestError, std::nullopt);
     const Instant full = now();
     clock.advance(kHour);

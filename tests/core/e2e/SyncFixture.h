@@ -52,7 +52,7 @@ struct SyncFixture : ::testing::Test {
               cache)
     {
         server.setClock(clock.clock());
-        github.setAdvanceClock([this](double seconds) { clock.advance(seconds); });
+        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
         github.addAccount("octo", kOctoToken);
         github.addAccount("octo", kOctoToken2);
         github.addAccount("octo", kClassicOctoToken);
