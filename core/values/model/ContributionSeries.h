@@ -13,9 +13,9 @@ namespace vesk {
 using CalendarCounts = std::unordered_map<CalendarDay, std::int64_t>;
 
 // Contributions per day, straight from the calendar.
-struct ContributionSeries {
-    // One count per requested day, in the list's order; a day the calendar lacks is absent, not 0.
-    static std::vector<DailyCount> series(const std::vector<CalendarDay>& days, const CalendarCounts& counts);
-};
+namespace ContributionSeries {
+// One count per requested day, in the list's order; a day the calendar lacks is absent, not 0.
+std::vector<DailyCount> series(const std::vector<CalendarDay>& days, const CalendarCounts& counts);
+} // namespace ContributionSeries
 
 } // namespace vesk

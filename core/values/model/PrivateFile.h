@@ -7,11 +7,11 @@ namespace vesk {
 
 // Files only this user may read, replaced in one step so that a reader sees the old bytes or the new ones,
 // never a mix.
-struct PrivateFile {
-    // Writes the bytes to a temporary file (mode 0600) in the target's folder, flushes it to disk and renames
-    // it over the target. The folder must exist. Throws std::filesystem::filesystem_error; on failure the
-    // target is unchanged and the temporary file is gone.
-    static void write(const std::filesystem::path& target, std::string_view bytes);
-};
+namespace PrivateFile {
+// Writes the bytes to a temporary file (mode 0600) in the target's folder, flushes it to disk and renames
+// it over the target. The folder must exist. Throws std::filesystem::filesystem_error; on failure the
+// target is unchanged and the temporary file is gone.
+void write(const std::filesystem::path& target, std::string_view bytes);
+} // namespace PrivateFile
 
 } // namespace vesk
