@@ -1,10 +1,10 @@
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "github/GitHubError.h"
 #include "model/AccessToken.h"
 #include "model/Cancelled.h"
+#include "support/ScopedEnv.h"
 #include "text/Json.h"
 #include "text/TimeText.h"
 
@@ -71,14 +71,10 @@ TEST(GitHubError, RateLimitedMessageShowsTheResetAsAShortTimeInTheZone)
     // The offset comes from the system tzdata: Mexico City has had no summer time since 2022 (UTC-6 in May).
     EXPECT_EQ(text::shortTimeText(reset, *TimeZone::named("America/Mexico_City"), "en_US"), "6:05\u202FAM");
     // Without arguments: the current zone (from $TZ) and locale (LANG=en_US.UTF-8 in the tests).
-    const char* saved = std::getenv("TZ");
-    const std::string before = saved ? saved : "";
-    setenv("TZ", "Europe/Berlin", 1);
-    const auto current = error.message();
-    if (saved != nullptr)
-        setenv("TZ", before.c_str(), 1);
-    else
-        unsetenv("TZ");
+    const auto current = [&] {
+        const vesk::testing::ScopedEnv berlin("TZ", "Europe/Berlin");
+        return error.message();
+    }();
     if (text::defaultLocaleID() == "en_US") {
         EXPECT_EQ(current, "GitHub rate limit reached. Retrying after 2:05\u202FPM.");
     }

@@ -1,8 +1,8 @@
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "github/GitHubHosts.h"
+#include "support/ScopedEnv.h"
 
 using namespace vesk;
 
@@ -41,11 +41,11 @@ TEST(GitHubHosts, EnvironmentMayPointAtLoopbackOnly)
     EXPECT_EQ(GitHubHosts::production().apiBaseURL, "https://api.github.com");
     EXPECT_EQ(GitHubHosts::production().webBaseURL, "https://github.com");
 
-    setenv(GitHubHosts::kAPIVariable, "http://127.0.0.1:4000", 1);
-    setenv(GitHubHosts::kWebVariable, "http://example.com:4001", 1);
-    const auto hosts = GitHubHosts::fromEnvironment();
-    unsetenv(GitHubHosts::kAPIVariable);
-    unsetenv(GitHubHosts::kWebVariable);
+    const auto hosts = [] {
+        const vesk::testing::ScopedEnv api(GitHubHosts::kAPIVariable, "http://127.0.0.1:4000");
+        const vesk::testing::ScopedEnv web(GitHubHosts::kWebVariable, "http://example.com:4001");
+        return GitHubHosts::fromEnvironment();
+    }();
     EXPECT_EQ(hosts.apiBaseURL, "http://127.0.0.1:4000");
     EXPECT_EQ(hosts.webBaseURL, "https://github.com");
     EXPECT_EQ(GitHubHosts::fromEnvironment(), GitHubHosts::production());

@@ -1,6 +1,5 @@
 #include "platform-tests/PlatformTestSupport.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -9,32 +8,6 @@
 #include <QDeadlineTimer>
 
 namespace vesk::testing {
-namespace {
-
-constexpr const char* kVariables[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-
-} // namespace
-
-TemporaryXdgFolders::TemporaryXdgFolders()
-{
-    const std::filesystem::path folders[3] = {config(), data(), cache()};
-    for (int i = 0; i < 3; ++i) {
-        if (const char* value = std::getenv(kVariables[i]))
-            saved_[i] = value;
-        ::setenv(kVariables[i], folders[i].c_str(), 1);
-    }
-}
-
-TemporaryXdgFolders::~TemporaryXdgFolders()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (saved_[i])
-            ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-        else
-            ::unsetenv(kVariables[i]);
-    }
-}
-
 std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

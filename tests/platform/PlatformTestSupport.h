@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vesk::testing {
@@ -13,11 +13,6 @@ namespace vesk::testing {
 // previous values afterwards. A keyring daemon already running keeps the folder it was started with.
 class TemporaryXdgFolders {
 public:
-    TemporaryXdgFolders();
-    ~TemporaryXdgFolders();
-    TemporaryXdgFolders(const TemporaryXdgFolders&) = delete;
-    TemporaryXdgFolders& operator=(const TemporaryXdgFolders&) = delete;
-
     std::filesystem::path root() const { return dir_.path(); }
     std::filesystem::path config() const { return dir_.path() / "config"; }
     std::filesystem::path data() const { return dir_.path() / "data"; }
@@ -25,7 +20,9 @@ public:
 
 private:
     TempDir dir_;
-    std::optional<std::string> saved_[3];
+    ScopedEnv config_ {"XDG_CONFIG_HOME", config().c_str()};
+    ScopedEnv data_ {"XDG_DATA_HOME", data().c_str()};
+    ScopedEnv cache_ {"XDG_CACHE_HOME", cache().c_str()};
 };
 
 // Whether any file below `folder` holds `needle` anywhere in its bytes.

@@ -8,9 +8,11 @@
 #include "github/GitHubStatusCheck.h"
 #include "model/Cancelled.h"
 #include "support/FakeGitHub.h"
+#include "support/ScopedEnv.h"
 
 using namespace vesk;
 using vesk::testing::FakeGitHub;
+using vesk::testing::ScopedEnv;
 using Host = FakeGitHub::Host;
 using Reply = FakeGitHub::Reply;
 
@@ -230,11 +232,11 @@ TEST_F(CurlTransportTest, AStopRequestCancelsPromptly)
 
 TEST_F(CurlTransportTest, FakeHostsComeFromTheEnvironment)
 {
-    setenv(GitHubHosts::kAPIVariable, github.apiBaseURL().c_str(), 1);
-    setenv(GitHubHosts::kWebVariable, github.webBaseURL().c_str(), 1);
-    const auto hosts = GitHubHosts::fromEnvironment();
-    unsetenv(GitHubHosts::kAPIVariable);
-    unsetenv(GitHubHosts::kWebVariable);
+    const auto hosts = [&] {
+        const ScopedEnv api(GitHubHosts::kAPIVariable, github.apiBaseURL().c_str());
+        const ScopedEnv web(GitHubHosts::kWebVariable, github.webBaseURL().c_str());
+        return GitHubHosts::fromEnvironment();
+    }();
     EXPECT_EQ(hosts, github.hosts());
 
     github.on(Host::api, "GET", "/rate_limit", Reply::json(R"({"resources":{}})"));

@@ -1,37 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 #include "e2e/SyncFixture.h"
 #include "snapshot/SharedSnapshot.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "support/ScopedEnv.h"
 
 using namespace vesk;
 using namespace vesk::testing;
 
 namespace {
-
-// The widget's shared folder inside the test's own temporary folder.
-class SharedFolderOverride {
-public:
-    explicit SharedFolderOverride(const std::filesystem::path& dataHome)
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            saved_ = old;
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    }
-    ~SharedFolderOverride()
-    {
-        if (saved_)
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 struct SnapshotEndToEnd : SyncFixture {
     // Merged pull requests per UTC day, straight from what the simulated GitHub holds.
@@ -96,8 +75,9 @@ TEST_F(SnapshotEndToEnd, ASyncFillsTheCacheAndTheSharedFileShowsIt)
     EXPECT_EQ(snapshot.lastSuccessfulSync, t);
     EXPECT_TRUE(snapshot.notices.empty());
 
-    // The widget's file holds exactly that snapshot, stamped with the sync time; a rebuild changes nothing.
-    SharedFolderOverride shared(folder.path() / "data");
+    // The widget's file (its shared folder inside the test's own temporary folder) holds exactly that snapshot,
+    // stamped with the sync time; a rebuild changes nothing.
+    const ScopedEnv shared("XDG_DATA_HOME", (folder.path() / "data").c_str());
     EXPECT_EQ(SharedSnapshot::write(snapshot), SharedSnapshot::WriteResult::written);
     const auto read = SharedSnapshot::read();
     ASSERT_TRUE(read);

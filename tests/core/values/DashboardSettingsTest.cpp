@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 
 #include "settings/DashboardSettings.h"
+#include "support/ScopedEnv.h"
 #include "theme/ThemePreset.h"
 
 using namespace vesk;
@@ -20,27 +20,6 @@ void PrintTo(const DashboardSettings& settings, std::ostream* os)
 } // namespace vesk
 
 namespace {
-
-// Fixes the process's zone for one test and puts the previous one back.
-class ZoneOverride {
-public:
-    explicit ZoneOverride(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            previous_ = previous;
-        ::setenv("TZ", zone, 1);
-    }
-    ~ZoneOverride()
-    {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 DashboardSettings decoded(const char* text)
 {
@@ -100,12 +79,12 @@ TEST(DashboardSettings, Defaults)
 
 TEST(DashboardSettings, TheZoneIsTakenWhenTheValueIsMade)
 {
-    const ZoneOverride berlin("Europe/Berlin");
+    const vesk::testing::ScopedEnv berlin("TZ", "Europe/Berlin");
     const DashboardSettings inBerlin;
     EXPECT_EQ(inBerlin.timeZoneID, "Europe/Berlin");
     EXPECT_EQ(decoded("{}"), inBerlin);
 
-    const ZoneOverride tokyo("Asia/Tokyo");
+    const vesk::testing::ScopedEnv tokyo("TZ", "Asia/Tokyo");
     const DashboardSettings inTokyo;
     EXPECT_EQ(inTokyo.timeZoneID, "Asia/Tokyo");
     EXPECT_NE(inTokyo, inBerlin);
@@ -115,7 +94,7 @@ TEST(DashboardSettings, TheZoneIsTakenWhenTheValueIsMade)
 
 TEST(DashboardSettings, UnknownZoneIsKeptAndFallsBackToTheCurrentOne)
 {
-    const ZoneOverride berlin("Europe/Berlin");
+    const vesk::testing::ScopedEnv berlin("TZ", "Europe/Berlin");
     auto s = decoded(R"({"timeZoneID":"Mars/Olympus_Mons"})");
     EXPECT_EQ(s.timeZoneID, "Mars/Olympus_Mons");
     EXPECT_EQ(s.timeZone().identifier(), "Europe/Berlin");

@@ -2,11 +2,11 @@
 
 #include "support/TestValues.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "snapshot/QuotaCompletion.h"
 #include "snapshot/SharedSnapshot.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using namespace vesk;
@@ -53,24 +53,11 @@ DashboardSnapshot::Quota reachedQuota()
 // Points XDG_DATA_HOME at a fresh folder for one test.
 class SharedFolder {
 public:
-    SharedFolder()
-    {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
-    }
-    ~SharedFolder()
-    {
-        if (saved_)
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
     std::filesystem::path file() const { return dir_.path() / "Veskograph" / "shared" / "snapshot.json"; }
 
 private:
     vesk::testing::TempDir dir_;
-    std::optional<std::string> saved_;
+    vesk::testing::ScopedEnv dataHome_ {"XDG_DATA_HOME", dir_.path().c_str()};
 };
 
 } // namespace
@@ -236,7 +223,7 @@ TEST(SharedSnapshot, AFolderThatCannotBeMadeIsAnErrorNotUnchanged)
     vesk::testing::TempDir other;
     const auto blocker = other.path() / "file";
     std::ofstream(blocker) << "x";
-    ::setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    const vesk::testing::ScopedEnv blocked("XDG_DATA_HOME", blocker.c_str());
     EXPECT_THROW(SharedSnapshot::write(sample()), std::filesystem::filesystem_error);
     EXPECT_FALSE(SharedSnapshot::read());
     EXPECT_NO_THROW(SharedSnapshot::remove());

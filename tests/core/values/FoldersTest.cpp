@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include <sstream>
@@ -8,9 +7,11 @@
 
 #include "model/Folders.h"
 #include "model/PrivateFile.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using namespace vesk;
+using vesk::testing::ScopedEnv;
 using vesk::testing::TempDir;
 
 namespace {
@@ -29,39 +30,13 @@ std::string readFile(const std::filesystem::path& file)
     return bytes.str();
 }
 
-// Sets one environment variable for a scope (unset with no value).
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value)
-        : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 } // namespace
 
 TEST(Folders, FollowTheXdgVariables)
 {
-    ScopedVariable config("XDG_CONFIG_HOME", "/x/config");
-    ScopedVariable data("XDG_DATA_HOME", "/x/data");
-    ScopedVariable cache("XDG_CACHE_HOME", "/x/cache");
+    ScopedEnv config("XDG_CONFIG_HOME", "/x/config");
+    ScopedEnv data("XDG_DATA_HOME", "/x/data");
+    ScopedEnv cache("XDG_CACHE_HOME", "/x/cache");
     EXPECT_EQ(Folders::configuration(), std::filesystem::path("/x/config/veskograph"));
     EXPECT_EQ(Folders::applicationSupport(), std::filesystem::path("/x/data/Veskograph"));
     EXPECT_EQ(Folders::sharedContainer(), std::filesystem::path("/x/data/Veskograph/shared"));
@@ -70,12 +45,12 @@ TEST(Folders, FollowTheXdgVariables)
 
 TEST(Folders, FallBackToHomeWhenAVariableIsUnsetEmptyOrRelative)
 {
-    ScopedVariable home("HOME", "/home/octo");
+    ScopedEnv home("HOME", "/home/octo");
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
         SCOPED_TRACE(value ? value : "(unset)");
-        ScopedVariable config("XDG_CONFIG_HOME", value);
-        ScopedVariable data("XDG_DATA_HOME", value);
-        ScopedVariable cache("XDG_CACHE_HOME", value);
+        ScopedEnv config("XDG_CONFIG_HOME", value);
+        ScopedEnv data("XDG_DATA_HOME", value);
+        ScopedEnv cache("XDG_CACHE_HOME", value);
         EXPECT_EQ(Folders::configuration(), std::filesystem::path("/home/octo/.config/veskograph"));
         EXPECT_EQ(Folders::sharedContainer(), std::filesystem::path("/home/octo/.local/share/Veskograph/shared"));
         EXPECT_EQ(Folders::caches(), std::filesystem::path("/home/octo/.cache/org.veskograph.Veskograph"));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "model/Instant.h"
 #include "model/TimeZone.h"
+#include "support/ScopedEnv.h"
 
 using namespace vesk;
 
@@ -79,16 +79,10 @@ TEST(TimeZone, KnownIdentifiers)
 
 TEST(TimeZone, CurrentFollowsTZ)
 {
-    const char* saved = std::getenv("TZ");
-    const std::string restore = saved ? saved : "";
-    ::setenv("TZ", "Asia/Tokyo", 1);
+    const vesk::testing::ScopedEnv zone("TZ", "Asia/Tokyo");
     EXPECT_EQ(TimeZone::current().identifier(), "Asia/Tokyo");
-    ::setenv("TZ", "Nowhere/Else", 1);
+    zone.set("Nowhere/Else");
     EXPECT_FALSE(TimeZone::current().identifier().empty());
-    if (saved)
-        ::setenv("TZ", restore.c_str(), 1);
-    else
-        ::unsetenv("TZ");
 }
 
 // A damaged sync state can hold any finite number of seconds; such instants are written and dated at the
