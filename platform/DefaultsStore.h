@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Outcome.h"
 #include "text/Json.h"
 
 namespace vesk {
@@ -15,12 +16,12 @@ public:
     virtual ~DefaultsStore() = default;
 
     virtual std::optional<Json> value(std::string_view key) const = 0;
-    // False when the change could not be stored; the in-memory copy holds the new value all the same, and
-    // problem() says why.
-    virtual bool setValue(std::string_view key, const Json& value) = 0;
-    virtual bool removeValue(std::string_view key) = 0;
+    // A failure when the change could not be stored, with the reason (also kept in problem()); the in-memory
+    // copy holds the new value all the same.
+    virtual Outcome<> setValue(std::string_view key, const Json& value) = 0;
+    virtual Outcome<> removeValue(std::string_view key) = 0;
     // Forgets every key, in memory and on disk.
-    virtual bool removeDomain() = 0;
+    virtual Outcome<> removeDomain() = 0;
     // The last load or write failure, for the user to read; empty when there is none.
     virtual std::string problem() const = 0;
 

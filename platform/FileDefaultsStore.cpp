@@ -70,25 +70,30 @@ std::optional<Json> FileDefaultsStore::value(std::string_view key) const
     return *it;
 }
 
-bool FileDefaultsStore::setValue(std::string_view key, const Json& value)
+Outcome<> FileDefaultsStore::setValue(std::string_view key, const Json& value)
 {
     try {
         (void)value.dump(); // a text that is not UTF-8 could never be written; refuse it here
     } catch (const std::exception& e) {
         writeProblem_ = std::string("The value for \"") + std::string(key) + "\" cannot be saved (" + e.what() + ").";
-        return false;
+        return answer(false);
     }
     values_[std::string(key)] = value;
-    return persist();
+    return answer(persist());
 }
 
-bool FileDefaultsStore::removeValue(std::string_view key)
+Outcome<> FileDefaultsStore::removeValue(std::string_view key)
 {
     values_.erase(std::string(key));
-    return persist();
+    return answer(persist());
 }
 
-bool FileDefaultsStore::removeDomain()
+Outcome<> FileDefaultsStore::answer(bool written) const
+{
+    return written ? Outcome<>::success() : Outcome<>::failure(writeProblem_);
+}
+
+Outcome<> FileDefaultsStore::removeDomain()
 {
     values_ = Json::object();
     unreadableOnDisk_ = false;
@@ -96,11 +101,11 @@ bool FileDefaultsStore::removeDomain()
     std::filesystem::remove(file_, error);
     if (error) {
         writeProblem_ = "The settings file " + file_.string() + " could not be deleted (" + error.message() + ").";
-        return false;
+        return answer(false);
     }
     loadNotice_.clear();
     writeProblem_.clear();
-    return true;
+    return answer(true);
 }
 
 bool FileDefaultsStore::setAsideUnreadable()

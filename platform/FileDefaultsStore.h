@@ -22,9 +22,9 @@ public:
     static std::optional<std::filesystem::path> standardPath();
 
     std::optional<Json> value(std::string_view key) const override;
-    bool setValue(std::string_view key, const Json& value) override;
-    bool removeValue(std::string_view key) override;
-    bool removeDomain() override;
+    Outcome<> setValue(std::string_view key, const Json& value) override;
+    Outcome<> removeValue(std::string_view key) override;
+    Outcome<> removeDomain() override;
     std::string problem() const override { return writeProblem_.empty() ? loadNotice_ : writeProblem_; }
 
     const std::filesystem::path& path() const { return file_; }
@@ -32,6 +32,7 @@ public:
 private:
     void load();
     bool persist();
+    Outcome<> answer(bool written) const;
     bool setAsideUnreadable();
 
     std::filesystem::path file_;

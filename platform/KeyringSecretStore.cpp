@@ -77,7 +77,7 @@ std::string reasonOf(const GError* error, const char* doing)
     return std::string("The keyring refused to ") + doing + " (" + error->message + ").";
 }
 
-SecretStore::Outcome failure(const GError* error, const char* doing)
+SecretStore::Result failure(const GError* error, const char* doing)
 {
     return {statusOf(error), reasonOf(error, doing)};
 }
@@ -110,8 +110,7 @@ SecretStore::Lookup KeyringSecretStore::find(std::string_view service, std::stri
     return found;
 }
 
-SecretStore::Outcome KeyringSecretStore::add(
-    std::string_view service, std::string_view account, std::string_view secret)
+SecretStore::Result KeyringSecretStore::add(std::string_view service, std::string_view account, std::string_view secret)
 {
     // The keyring replaces an item with the same attributes; an add must never overwrite one.
     const auto existing = find(service, account);
@@ -135,7 +134,7 @@ SecretStore::Outcome KeyringSecretStore::add(
     return {};
 }
 
-SecretStore::Outcome KeyringSecretStore::remove(std::string_view service, std::string_view account)
+SecretStore::Result KeyringSecretStore::remove(std::string_view service, std::string_view account)
 {
     GHashTable* attributes = attributesOf(service, account);
     ErrorHolder error;
@@ -148,7 +147,7 @@ SecretStore::Outcome KeyringSecretStore::remove(std::string_view service, std::s
     return {};
 }
 
-SecretStore::Outcome KeyringSecretStore::removeAny(std::string_view service)
+SecretStore::Result KeyringSecretStore::removeAny(std::string_view service)
 {
     // One item per call, as the caller counts its calls; a plain clear would remove every match at once.
     GHashTable* attributes = attributesOf(service, std::nullopt);

@@ -9,10 +9,10 @@ namespace vesk {
 // every call answers unavailable.
 class KeyringSecretStore final : public SecretStore {
 public:
-    Outcome add(std::string_view service, std::string_view account, std::string_view secret) override;
+    Result add(std::string_view service, std::string_view account, std::string_view secret) override;
     Lookup find(std::string_view service, std::string_view account) override;
-    Outcome remove(std::string_view service, std::string_view account) override;
-    Outcome removeAny(std::string_view service) override;
+    Result remove(std::string_view service, std::string_view account) override;
+    Result removeAny(std::string_view service) override;
 };
 
 } // namespace vesk

@@ -7,8 +7,8 @@
 namespace vesk {
 
 // Generic-password items keyed by service and account, holding a secret's bytes and nothing else.
-// Every call is synchronous and answers with a status; texts in `reason` are for the user and never hold a
-// secret.
+// Every call is synchronous and answers in the shape of Outcome, with the status its callers branch on beside
+// the reason; texts in `reason` are for the user and never hold a secret.
 class SecretStore {
 public:
     enum class Status {
@@ -19,7 +19,7 @@ public:
         failed, // the service refused
     };
 
-    struct Outcome {
+    struct Result {
         Status status = Status::success;
         std::string reason;
         bool ok() const { return status == Status::success; }
@@ -29,17 +29,18 @@ public:
         Status status = Status::success;
         std::optional<std::string> secret; // present exactly when status is success
         std::string reason;
+        bool ok() const { return status == Status::success; }
     };
 
     virtual ~SecretStore() = default;
 
     // Adds a new item; an existing item with the same service and account is left alone and gives duplicate.
-    virtual Outcome add(std::string_view service, std::string_view account, std::string_view secret) = 0;
+    virtual Result add(std::string_view service, std::string_view account, std::string_view secret) = 0;
     virtual Lookup find(std::string_view service, std::string_view account) = 0;
     // Removes the item of this service and account.
-    virtual Outcome remove(std::string_view service, std::string_view account) = 0;
+    virtual Result remove(std::string_view service, std::string_view account) = 0;
     // Removes one item of the service, whichever; notFound when none is left.
-    virtual Outcome removeAny(std::string_view service) = 0;
+    virtual Result removeAny(std::string_view service) = 0;
 };
 
 } // namespace vesk

@@ -64,28 +64,23 @@ void TokenStore::updateOwners(const std::map<std::string, std::optional<std::str
     save(entries);
 }
 
-std::optional<TokenEntry> TokenStore::add(const std::string& value, const std::string& label, std::string* failure)
+Outcome<TokenEntry> TokenStore::add(const std::string& value, const std::string& label)
 {
     const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const auto kind = AccessToken::kindOf(value);
     const auto stored = secrets_.add(service, id, value);
-    if (!stored.ok()) {
-        if (failure)
-            *failure = stored.reason;
-        return std::nullopt;
-    }
+    if (!stored.ok())
+        return Outcome<TokenEntry>::failure(stored.reason);
     auto entries = load();
     TokenEntry entry {id, label, kind, std::nullopt};
     entries.push_back(entry);
     Json encoded = json::encode(entries);
-    if (!defaults_.setValue(kEntriesKey, encoded)) {
+    if (const auto saved = defaults_.setValue(kEntriesKey, encoded); !saved) {
         // A value nobody lists could never be used or removed: take it back out of the keyring.
         secrets_.remove(service, id);
-        if (failure)
-            *failure = "The token list could not be saved. " + defaults_.problem();
-        return std::nullopt;
+        return Outcome<TokenEntry>::failure("The token list could not be saved. " + saved.reason());
     }
-    return entry;
+    return Outcome<TokenEntry>::success(std::move(entry));
 }
 
 bool TokenStore::deleteToken(const std::string& id)

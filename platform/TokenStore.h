@@ -8,6 +8,7 @@
 
 #include "model/AccessToken.h"
 #include "model/BuildInfo.h"
+#include "platform/Outcome.h"
 #include "platform/TokenEntry.h"
 
 namespace vesk {
@@ -36,9 +37,9 @@ public:
     std::vector<AccessToken> accessTokens();
     // Sets each listed entry's owner from the map (a mapped none clears it) and saves the list.
     void updateOwners(const std::map<std::string, std::optional<std::string>>& owners);
-    // Stores a new token; none when the keyring refuses or the list cannot be saved, with the reason in
-    // `failure` (a text for the user, never holding the value).
-    std::optional<TokenEntry> add(const std::string& value, const std::string& label, std::string* failure = nullptr);
+    // Stores a new token and answers its entry; a failure when the keyring refuses or the list cannot be saved,
+    // with the reason (a text for the user, never holding the value).
+    Outcome<TokenEntry> add(const std::string& value, const std::string& label);
     // Deletes one token; false when the keyring refuses, and then nothing changed. An item already gone counts
     // as deleted.
     bool deleteToken(const std::string& id);

@@ -18,17 +18,17 @@ public:
             return std::nullopt;
         return *it;
     }
-    bool setValue(std::string_view key, const Json& value) override
+    Outcome<> setValue(std::string_view key, const Json& value) override
     {
         values[std::string(key)] = value;
         return written();
     }
-    bool removeValue(std::string_view key) override
+    Outcome<> removeValue(std::string_view key) override
     {
         values.erase(std::string(key));
         return written();
     }
-    bool removeDomain() override
+    Outcome<> removeDomain() override
     {
         values = Json::object();
         return written();
@@ -38,10 +38,10 @@ public:
     Json values = Json::object();
 
 private:
-    bool written()
+    Outcome<> written()
     {
         ++writes;
-        return !failWrites;
+        return failWrites ? Outcome<>::failure(problem()) : Outcome<>::success();
     }
 };
 

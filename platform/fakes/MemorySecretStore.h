@@ -19,7 +19,7 @@ public:
     std::optional<Status> addFails, findFails, removeFails, removeAnyFails;
     int addCalls = 0, findCalls = 0, removeCalls = 0, removeAnyCalls = 0;
 
-    Outcome add(std::string_view service, std::string_view account, std::string_view secret) override
+    Result add(std::string_view service, std::string_view account, std::string_view secret) override
     {
         ++addCalls;
         if (addFails)
@@ -39,14 +39,14 @@ public:
             return {Status::notFound, std::nullopt, {}};
         return {Status::success, it->second, {}};
     }
-    Outcome remove(std::string_view service, std::string_view account) override
+    Result remove(std::string_view service, std::string_view account) override
     {
         ++removeCalls;
         if (removeFails)
             return {*removeFails, "refused"};
-        return items.erase(Key(service, account)) > 0 ? Outcome {} : Outcome {Status::notFound, {}};
+        return items.erase(Key(service, account)) > 0 ? Result {} : Result {Status::notFound, {}};
     }
-    Outcome removeAny(std::string_view service) override
+    Result removeAny(std::string_view service) override
     {
         ++removeAnyCalls;
         if (removeAnyFails)

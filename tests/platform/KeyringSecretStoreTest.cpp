@@ -72,11 +72,10 @@ TEST(KeyringTokenStore, TokensLiveInTheKeyringAndTheirListInTheDefaults)
     {
         FileDefaultsStore defaults(file);
         TokenStore store(defaults, keyring);
-        std::string why;
-        const auto a = store.add("github_pat_11SECRETVALUE", "Work", &why);
-        ASSERT_TRUE(a) << why;
-        const auto b = store.add("ghp_CLASSICSECRET", "Old", &why);
-        ASSERT_TRUE(b) << why;
+        const auto a = store.add("github_pat_11SECRETVALUE", "Work");
+        ASSERT_TRUE(a) << a.reason();
+        const auto b = store.add("ghp_CLASSICSECRET", "Old");
+        ASSERT_TRUE(b) << b.reason();
         first = a->id;
         second = b->id;
     }

@@ -27,9 +27,9 @@ TEST(NoKeyring, AddingATokenFailsAndWritesNothingInTheClear)
     FileDefaultsStore defaults(*FileDefaultsStore::standardPath());
     KeyringSecretStore keyring;
     TokenStore store(defaults, keyring);
-    std::string why;
-    EXPECT_FALSE(store.add("github_pat_11SECRETVALUE", "Work", &why));
-    EXPECT_NE(why.find("No keyring is available"), std::string::npos) << why;
+    const auto added = store.add("github_pat_11SECRETVALUE", "Work");
+    EXPECT_FALSE(added);
+    EXPECT_NE(added.reason().find("No keyring is available"), std::string::npos) << added.reason();
     EXPECT_TRUE(store.load().empty());
     EXPECT_TRUE(store.accessTokens().empty());
     EXPECT_FALSE(std::filesystem::exists(defaults.path()));

@@ -79,9 +79,9 @@ TEST_F(TokenStoreTest, AKeyringRefusalListsNothingAndSaysWhy)
 {
     for (auto status : {Status::unavailable, Status::failed, Status::duplicate}) {
         secrets.addFails = status;
-        std::string why;
-        EXPECT_FALSE(store.add("github_pat_x", "Work", &why));
-        EXPECT_EQ(why, "refused");
+        const auto added = store.add("github_pat_x", "Work");
+        EXPECT_FALSE(added);
+        EXPECT_EQ(added.reason(), "refused");
     }
     EXPECT_FALSE(defaults.values.contains("tokenEntries"));
     EXPECT_EQ(defaults.writes, 0);
@@ -90,10 +90,10 @@ TEST_F(TokenStoreTest, AKeyringRefusalListsNothingAndSaysWhy)
 TEST_F(TokenStoreTest, AListThatCannotBeSavedTakesTheValueBackOut)
 {
     defaults.failWrites = true;
-    std::string why;
-    EXPECT_FALSE(store.add("github_pat_x", "Work", &why));
+    const auto added = store.add("github_pat_x", "Work");
+    EXPECT_FALSE(added);
     EXPECT_EQ(itemsOfService(), 0u);
-    EXPECT_NE(why.find("could not be saved"), std::string::npos);
+    EXPECT_NE(added.reason().find("could not be saved"), std::string::npos);
 }
 
 TEST_F(TokenStoreTest, AccessTokensKeepListOrderAndSkipUnreadableValues)
