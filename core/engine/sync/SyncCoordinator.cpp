@@ -1,11 +1,13 @@
 #include "sync/SyncCoordinator.h"
 
 #include <exception>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cache/MeasurementCache.h"
 #include "github/GitHubError.h"
@@ -40,12 +42,36 @@ Instant startOfDay(Instant now, const TimeZone& zone, std::int64_t daysBack)
     return CalendarDay::containing(now, zone).adding(-daysBack).start(zone);
 }
 
-// A checkpoint says that every search with the token succeeded; tokens sharing an id share one checkpoint, so
-// the id keeps its old one when any of them failed.
-void dropFailed(std::map<std::string, Instant>& checkpoints, const std::set<std::string>& failedIDs)
+// What one search with each verified token gave: the fetches that succeeded, in token order, a checkpoint at
+// `now` for every id whose searches all succeeded, and the last failure.
+struct TokenPass {
+    std::vector<PullRequestFetch> fetches;
+    std::map<std::string, Instant> checkpoints;
+    std::optional<GitHubError> error;
+};
+
+// Runs `search` with each token in turn. A failure is recorded and the next token tried, except that being
+// offline or rate limited ends the pass. Tokens sharing an id share one checkpoint, so the id keeps its old one
+// when any of them failed.
+template <typename Search>
+TokenPass searchWithEachToken(const std::vector<AccessToken>& tokens, Instant now, Search search)
 {
+    TokenPass pass;
+    std::set<std::string> failedIDs;
+    for (const auto& token : tokens) {
+        try {
+            pass.fetches.push_back(search(token));
+            pass.checkpoints[token.id()] = now;
+        } catch (...) {
+            pass.error = currentError();
+            failedIDs.insert(token.id());
+            if (stopsTheLoop(*pass.error))
+                break;
+        }
+    }
     for (const auto& id : failedIDs)
-        checkpoints.erase(id);
+        pass.checkpoints.erase(id);
+    return pass;
 }
 
 } // namespace
@@ -244,61 +270,36 @@ void SyncCoordinator::reconcilePullRequests(Run& run)
     run.progress(SyncStage::loadingOlderPullRequests, true);
 
     const Instant olderEnd = recentStart - Seconds {1};
-    std::map<std::string, Instant> checkpoints;
-    std::set<std::string> failedIDs;
-    std::optional<GitHubError> olderError;
-    for (const auto& token : run.verified) {
-        try {
-            fetches.push_back(
-                client_.authoredPullRequests(run.account, token.value(), run.historyStart, olderEnd, run.stop));
-            checkpoints[token.id()] = now;
-        } catch (...) {
-            olderError = currentError();
-            failedIDs.insert(token.id());
-            if (stopsTheLoop(*olderError))
-                break;
-        }
-    }
-    dropFailed(checkpoints, failedIDs);
+    auto older = searchWithEachToken(run.verified, now, [&](const AccessToken& token) {
+        return client_.authoredPullRequests(run.account, token.value(), run.historyStart, olderEnd, run.stop);
+    });
+    fetches.insert(
+        fetches.end(), std::make_move_iterator(older.fetches.begin()), std::make_move_iterator(older.fetches.end()));
     const PullRequestFetch all = PullRequestFetch::merged(fetches);
 
-    if (!olderError) {
+    if (!older.error) {
         cache_->replacePullRequests(
-            all.records, run.historyStart, all.isIncomplete || run.someTokensUnverified, checkpoints, now);
+            all.records, run.historyStart, all.isIncomplete || run.someTokensUnverified, older.checkpoints, now);
         return;
     }
     // Only part of the history was searched: merge what came in, keep the rest, and leave the last full
     // reconcile as it was so that the next sync tries again.
-    cache_->upsertPullRequests(all.records, recentStart, all.isIncomplete, checkpoints, now);
-    run.report.pullRequestError = olderError;
+    cache_->upsertPullRequests(all.records, recentStart, all.isIncomplete, older.checkpoints, now);
+    run.report.pullRequestError = older.error;
 }
 
 void SyncCoordinator::fetchPullRequestChanges(Run& run, const SyncState& state)
 {
     const Instant now = run.request.now();
-    std::map<std::string, Instant> checkpoints;
-    std::set<std::string> failedIDs;
-    std::optional<GitHubError> lastError;
-    std::vector<PullRequestFetch> fetches;
-    for (const auto& token : run.verified) {
+    const auto pass = searchWithEachToken(run.verified, now, [&](const AccessToken& token) {
         Instant checkpoint = run.historyStart;
         if (const auto it = state.pullRequestCheckpoints.find(token.id()); it != state.pullRequestCheckpoints.end())
             checkpoint = it->second;
         else if (state.lastFullPullRequestSync)
             checkpoint = *state.lastFullPullRequestSync;
-        try {
-            fetches.push_back(
-                client_.updatedPullRequests(run.account, token.value(), checkpoint - changesOverlap, now, run.stop));
-            checkpoints[token.id()] = now;
-        } catch (...) {
-            lastError = currentError();
-            failedIDs.insert(token.id());
-            if (stopsTheLoop(*lastError))
-                break;
-        }
-    }
-    dropFailed(checkpoints, failedIDs);
-    const PullRequestFetch changes = PullRequestFetch::merged(fetches);
+        return client_.updatedPullRequests(run.account, token.value(), checkpoint - changesOverlap, now, run.stop);
+    });
+    const PullRequestFetch changes = PullRequestFetch::merged(pass.fetches);
 
     // The search by update time also finds old pull requests that were merely touched; they stay out.
     std::vector<PullRequestRecord> kept;
@@ -307,13 +308,13 @@ void SyncCoordinator::fetchPullRequestChanges(Run& run, const SyncState& state)
             kept.push_back(record);
 
     try {
-        cache_->upsertPullRequests(kept, run.historyStart, changes.isIncomplete, checkpoints, now);
+        cache_->upsertPullRequests(kept, run.historyStart, changes.isIncomplete, pass.checkpoints, now);
     } catch (...) {
         run.report.pullRequestError = currentError();
         return;
     }
-    if (lastError)
-        run.report.pullRequestError = lastError;
+    if (pass.error)
+        run.report.pullRequestError = pass.error;
 }
 
 } // namespace vesk
