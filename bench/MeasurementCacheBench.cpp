@@ -1,10 +1,13 @@
-// The measurement cache beside bare SQLiteCpp loops running the same statements on the same kind of file, so
-// the ratio of each pair is the cost of the cache's own layer (locking, validation, record mapping).
+// The measurement cache beside bare SQLiteCpp loops running the same statements on the same kind of file. The
+// bare writes bind rows with the cache's own binding, so the ratio of each write pair is the cost of the cache's
+// layer around it (locking, validation, the state's checks); the bare read maps rows without any checks, so
+// its ratio is the cost of the cache's checked record mapping and locking.
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "cache/MeasurementCache.h"
+#include "cache/PullRequestRows.h"
 #include "support/TempDir.h"
 
 using namespace vesk;
@@ -30,21 +33,6 @@ std::vector<PullRequestRecord> records(std::int64_t count, const std::string& pr
 
 const Instant kAt = instantFromUnixSeconds(1.7e9);
 
-void bindRecord(SQLite::Statement& statement, const PullRequestRecord& r)
-{
-    statement.bindNoCopy(1, r.id);
-    statement.bind(2, r.number);
-    statement.bindNoCopy(3, r.title);
-    statement.bindNoCopy(4, r.repository);
-    statement.bindNoCopy(5, r.url);
-    statement.bind(6, r.isDraft ? 1 : 0);
-    statement.bind(7, cacheTimestampText(r.createdAt));
-    if (r.mergedAt)
-        statement.bind(8, cacheTimestampText(*r.mergedAt));
-    else
-        statement.bind(8);
-}
-
 // The state read and write every pull-request write does, as bare statements.
 void bareStateRoundTrip(SQLite::Database& db, bool full)
 {
@@ -62,11 +50,6 @@ void bareStateRoundTrip(SQLite::Database& db, bool full)
         insert.exec();
     }
 }
-
-constexpr const char* kInsert = "INSERT INTO pull_requests (id, number, title, repository, url, isDraft, createdAt, "
-                                "mergedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr const char* kUpdate = "UPDATE pull_requests SET number = ?2, title = ?3, repository = ?4, url = ?5, "
-                                "isDraft = ?6, createdAt = ?7, mergedAt = ?8 WHERE id = ?1";
 
 // A file with the cache's schema (made by the cache itself) holding `rows` pull requests.
 struct File {
@@ -97,9 +80,9 @@ void replaceBare(benchmark::State& state)
     for (auto _ : state) {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         db.exec("DELETE FROM pull_requests");
-        SQLite::Statement insert(db, kInsert);
+        SQLite::Statement insert(db, PullRequestRows::kInsert);
         for (const auto& r : batch) {
-            bindRecord(insert, r);
+            PullRequestRows::bind(insert, r);
             insert.exec();
             insert.reset();
         }
@@ -144,14 +127,14 @@ void upsertBare(benchmark::State& state)
         const auto batch = upsertBatch(iteration++);
         state.ResumeTiming();
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement insert(db, kInsert);
-        SQLite::Statement update(db, kUpdate);
+        SQLite::Statement insert(db, PullRequestRows::kInsert);
+        SQLite::Statement update(db, PullRequestRows::kUpdate);
         for (const auto& r : batch) {
-            bindRecord(update, r);
+            PullRequestRows::bind(update, r);
             const int changed = update.exec();
             update.reset();
             if (changed == 0) {
-                bindRecord(insert, r);
+                PullRequestRows::bind(insert, r);
                 insert.exec();
                 insert.reset();
             }
@@ -176,9 +159,8 @@ void readBare(benchmark::State& state)
     const File file(100000);
     SQLite::Database db(file.path().string(), SQLite::OPEN_READWRITE);
     for (auto _ : state) {
-        SQLite::Statement query(db,
-            "SELECT id, number, title, repository, url, isDraft, createdAt, mergedAt FROM "
-            "pull_requests ORDER BY createdAt, rowid");
+        SQLite::Statement query(
+            db, std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY createdAt, rowid");
         std::vector<PullRequestRecord> out;
         while (query.executeStep()) {
             PullRequestRecord r;

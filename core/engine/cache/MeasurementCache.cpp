@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "cache/CacheSchema.h"
+#include "cache/PullRequestRows.h"
 #include "model/MeasurementError.h"
 #include "text/Text.h"
 
@@ -106,38 +107,16 @@ void writeState(SQLite::Database& db, const SyncState& state)
     insert.exec();
 }
 
-constexpr const char* kPullRequestColumns = "id, number, title, repository, url, isDraft, createdAt, mergedAt";
-
-// Binds a record to ?1..?8 in column order.
-void bindRecord(SQLite::Statement& statement, const PullRequestRecord& record)
-{
-    statement.bindNoCopy(1, record.id);
-    statement.bind(2, record.number);
-    statement.bindNoCopy(3, record.title);
-    statement.bindNoCopy(4, record.repository);
-    statement.bindNoCopy(5, record.url);
-    statement.bind(6, record.isDraft ? 1 : 0);
-    statement.bind(7, cacheTimestampText(record.createdAt));
-    if (record.mergedAt)
-        statement.bind(8, cacheTimestampText(*record.mergedAt));
-    else
-        statement.bind(8);
-}
-
 // Statements of one write, prepared once for all its rows.
 struct PullRequestWriter {
     explicit PullRequestWriter(SQLite::Database& db)
-        : insert(db,
-            std::string("INSERT INTO pull_requests (") + kPullRequestColumns
-                + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        , update(db,
-              "UPDATE pull_requests SET number = ?2, title = ?3, repository = ?4, url = ?5, isDraft = ?6, "
-              "createdAt = ?7, mergedAt = ?8 WHERE id = ?1")
+        : insert(db, PullRequestRows::kInsert)
+        , update(db, PullRequestRows::kUpdate)
     { }
 
     void add(const PullRequestRecord& record)
     {
-        bindRecord(insert, record);
+        PullRequestRows::bind(insert, record);
         insert.exec();
         insert.reset();
     }
@@ -145,7 +124,7 @@ struct PullRequestWriter {
     // Updates the row with the record's id; only when there is none does it insert.
     void merge(const PullRequestRecord& record)
     {
-        bindRecord(update, record);
+        PullRequestRows::bind(update, record);
         const int changed = update.exec();
         update.reset();
         if (changed == 0)
@@ -282,7 +261,7 @@ std::vector<PullRequestRecord> MeasurementCache::pullRequests() const
     static constexpr const char* table = "pull_requests";
     std::lock_guard lock(database_->mutex);
     SQLite::Statement query(database_->connection,
-        std::string("SELECT ") + kPullRequestColumns + " FROM pull_requests ORDER BY createdAt, rowid");
+        std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY createdAt, rowid");
     std::vector<PullRequestRecord> out;
     while (query.executeStep()) {
         PullRequestRecord record;
