@@ -37,7 +37,7 @@ struct SyncReport {
     // The part a token's state is decided from: an unauthorized token is rejected, one owned by someone else
     // names that owner, any other failure leaves it unavailable with the error's message. Implicit, so that the
     // report itself is what a token's state is resolved against.
-    operator TokenReport() const; // NOLINT(google-explicit-constructor)
+    operator TokenReport() const;
 
     bool operator==(const SyncReport&) const = default;
 };
