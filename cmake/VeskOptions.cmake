@@ -32,3 +32,12 @@ function(vesk_add_gtest name)
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
+
+# Gives a target its include prefix: "<prefix>/X.h" names X.h in the folder that calls this. The prefix is a link
+# in a folder of the target's own, so a library sees only the prefixes of what it links.
+function(vesk_include_root target prefix)
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${prefix} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
