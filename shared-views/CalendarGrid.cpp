@@ -21,8 +21,8 @@ CalendarGridModel calendarGridModel(const std::vector<DashboardSnapshot::Point>&
 {
     CalendarGridModel model;
     const int first = normalisedWeekday(firstWeekday);
-    model.rows = WidgetSettings::calendarRows(
-        points, first, [](const DashboardSnapshot::Point& point) { return point.day; });
+    model.rows
+        = WidgetSettings::calendarRows(points, first, [](const DashboardSnapshot::Point& point) { return point.day; });
     model.busiest = busiestCount(points);
     if (!model.rows.empty()) {
         const CalendarRow& last = model.rows.back();
@@ -67,14 +67,14 @@ void paintCalendarGrid(QPainter& painter, const QRectF& rect, const CalendarGrid
     const CalendarGridLayout layout = layoutCalendarGrid(rect, model.rows.size());
     for (std::size_t column = 0; column < 7; ++column) {
         const bool isToday = model.todayColumn && static_cast<std::size_t>(*model.todayColumn) == column;
-        paintWeekdayLabel(painter, layout.header[column], weekdaySymbol(model.weekdays[column], context), isToday,
-            context);
+        paintWeekdayLabel(
+            painter, layout.header[column], weekdaySymbol(model.weekdays[column], context), isToday, context);
     }
     for (std::size_t row = 0; row < model.rows.size(); ++row) {
         for (std::size_t column = 0; column < 7; ++column) {
             if (const auto& point = model.rows[row][column])
-                paintDayTile(painter, layout.cells[row][column], DayTile {*point, model.busiest, TextStyle::title3},
-                    context);
+                paintDayTile(
+                    painter, layout.cells[row][column], DayTile {*point, model.busiest, TextStyle::title3}, context);
         }
     }
 }

@@ -9,7 +9,8 @@ namespace {
 
 QString formatted(const CalendarDay& day, const ViewContext& context, const char* skeleton)
 {
-    return QString::fromStdString(text::formatSkeleton(day.start(context.zone), context.zone, context.locale(), skeleton));
+    return QString::fromStdString(
+        text::formatSkeleton(day.start(context.zone), context.zone, context.locale(), skeleton));
 }
 
 } // namespace

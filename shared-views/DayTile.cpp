@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include "views/Shapes.h"
 
@@ -33,8 +33,8 @@ QRectF textRect(const QRectF& rect)
 // The white shape with the label cut out, on a layer aligned to the device pixels that `rect` covers under
 // `world`; `box` receives the layer's place in device pixels. Drawing the cut on the target itself would punch
 // through whatever lies under the tile.
-QImage cutOutLayer(const QRectF& rect, const QTransform& world, qreal ratio, const DayTile& tile,
-    const DayTileLook& look, QRect& box)
+QImage cutOutLayer(
+    const QRectF& rect, const QTransform& world, qreal ratio, const DayTile& tile, const DayTileLook& look, QRect& box)
 {
     const QRectF mapped = world.mapRect(rect);
     box = QRectF(mapped.topLeft() * ratio, mapped.size() * ratio).toAlignedRect();
@@ -114,7 +114,8 @@ void paintDayTile(QPainter& painter, const QRectF& rect, const DayTile& tile, co
         painter.setBrush(look.fill);
         painter.drawPath(roundedRect(rect, kDayTileRadius));
         painter.setPen(look.text);
-        drawFittedText(painter, textRect(rect), look.label, viewFont(tile.textStyle, QFont::DemiBold), kMinimumTextScale);
+        drawFittedText(
+            painter, textRect(rect), look.label, viewFont(tile.textStyle, QFont::DemiBold), kMinimumTextScale);
         break;
     case DayTileLook::Kind::cutOut: {
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
@@ -139,7 +140,8 @@ void paintDayTile(QPainter& painter, const QRectF& rect, const DayTile& tile, co
 QImage dayTileCutOutLayer(const DayTile& tile, const QSizeF& size, qreal devicePixelRatio, const ViewContext& context)
 {
     QRect box;
-    return cutOutLayer(QRectF(QPointF(0, 0), size), QTransform(), devicePixelRatio, tile, dayTileLook(tile, context), box);
+    return cutOutLayer(
+        QRectF(QPointF(0, 0), size), QTransform(), devicePixelRatio, tile, dayTileLook(tile, context), box);
 }
 
 } // namespace vesk

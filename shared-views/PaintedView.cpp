@@ -46,7 +46,8 @@ bool PaintedWidget::event(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         for (const auto& item : accessibleItems()) {
             if (item.rect.contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(item.name), this, item.rect.toAlignedRect());
+                QToolTip::showText(
+                    help->globalPos(), Qt::convertFromPlainText(item.name), this, item.rect.toAlignedRect());
                 return true;
             }
         }

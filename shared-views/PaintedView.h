@@ -41,7 +41,8 @@ protected:
     bool event(QEvent* event) override;
 };
 
-// A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const QRectF&, const Data&, const ViewContext&)`.
+// A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const
+// QRectF&, const Data&, const ViewContext&)`.
 template <typename Data, auto Paint>
 class PaintedView : public PaintedWidget {
 public:

@@ -38,8 +38,8 @@ QuotaMeterLayout layoutQuotaMeter(const QuotaMeter& meter, const QRectF& rect)
         const QFontMetricsF metrics(quotaMeterOverflowFont());
         const qreal labelWidth = metrics.horizontalAdvance(layout.overflow);
         barWidth = std::max<qreal>(rect.width() - labelWidth - kLabelSpacing, 0);
-        layout.overflowRect = QRectF(rect.left() + barWidth + kLabelSpacing,
-            rect.center().y() - metrics.height() / 2, labelWidth, metrics.height());
+        layout.overflowRect = QRectF(rect.left() + barWidth + kLabelSpacing, rect.center().y() - metrics.height() / 2,
+            labelWidth, metrics.height());
     }
     layout.bar = QRectF(rect.left(), top, std::max<qreal>(barWidth, 0), height);
 

@@ -33,8 +33,8 @@ ShadeScaleLayout layoutShadeScale(
     ShadeScaleLayout layout;
     qreal x = origin.x();
     const auto text = [&](const QString& s) {
-        const QRectF rect(x, origin.y() + (height - metrics.height()) / 2, metrics.horizontalAdvance(s),
-            metrics.height());
+        const QRectF rect(
+            x, origin.y() + (height - metrics.height()) / 2, metrics.horizontalAdvance(s), metrics.height());
         x = rect.right() + kSpacing;
         return rect;
     };

@@ -33,8 +33,8 @@ struct ShadeScaleLayout {
 };
 
 // Laid out from `origin` (the top-leading corner) in `font`.
-ShadeScaleLayout layoutShadeScale(const ShadeScale& scale, const QPointF& origin, const QFont& font,
-    const ViewContext& context);
+ShadeScaleLayout layoutShadeScale(
+    const ShadeScale& scale, const QPointF& origin, const QFont& font, const ViewContext& context);
 QSizeF shadeScaleSize(const ShadeScale& scale, const QFont& font, const ViewContext& context);
 
 // Drawn at the rectangle's leading edge, vertically centred, in the painter's font and pen colour (the caller's

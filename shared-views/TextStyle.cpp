@@ -77,8 +77,8 @@ QFont fittedFont(const QString& text, const QFont& font, qreal width, double min
     return fitted;
 }
 
-void drawFittedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-    double minimumScale, Qt::Alignment alignment)
+void drawFittedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, double minimumScale,
+    Qt::Alignment alignment)
 {
     if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty())
         return;

@@ -11,7 +11,19 @@ class QRectF;
 namespace vesk {
 
 // The size classes of texts, each a fixed size in device-independent pixels.
-enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption, caption2 };
+enum class TextStyle {
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2
+};
 
 int pixelSize(TextStyle style);
 QFont::Weight defaultWeight(TextStyle style);
@@ -25,8 +37,8 @@ QFont viewFont(int pixelSize, QFont::Weight weight);
 QFont fittedFont(const QString& text, const QFont& font, qreal width, double minimumScale);
 // Draws one line of text in the rectangle: shrunk step by step down to `minimumScale` of the font's size while it
 // is too wide, then cut with an ellipsis.
-void drawFittedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-    double minimumScale, Qt::Alignment alignment = Qt::AlignCenter);
+void drawFittedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, double minimumScale,
+    Qt::Alignment alignment = Qt::AlignCenter);
 
 // A translatable text of the drawings; the English source is the text.
 QString viewText(const char* source);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include <QColor>
 #include <QBrush>
+#include <QColor>
 
 #include "model/Density.h"
 #include "model/TimeZone.h"

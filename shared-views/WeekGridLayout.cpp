@@ -47,8 +47,7 @@ qreal WeekGridLayout::cellSide(
     if (maxHeight && *maxHeight < limit)
         limit = *maxHeight;
     const qreal available = limit - labelHeight(labels);
-    const qreal byHeight
-        = available < std::numeric_limits<qreal>::infinity() ? (available - 6 * gap) / 7 : available;
+    const qreal byHeight = available < std::numeric_limits<qreal>::infinity() ? (available - 6 * gap) / 7 : available;
     return std::max(std::min(byWidth, byHeight), 1.0);
 }
 

@@ -64,7 +64,8 @@ void paintWeekStrip(QPainter& painter, const QRectF& rect, const WeekStrip& stri
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto& point = strip.points[i];
         paintDayTile(painter, cells[i].tile, DayTile {point, busiest, TextStyle::callout}, context);
-        paintWeekdayLabel(painter, cells[i].label, weekdayAbbreviation(point.day, context), point.isIncomplete, context);
+        paintWeekdayLabel(
+            painter, cells[i].label, weekdayAbbreviation(point.day, context), point.isIncomplete, context);
     }
 }
 

@@ -30,8 +30,8 @@ std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count
 void paintWeekStrip(QPainter& painter, const QRectF& rect, const WeekStrip& strip, const ViewContext& context);
 
 // The weekday label under a tile and in the calendar grid's header: bold and primary for today.
-void paintWeekdayLabel(QPainter& painter, const QRectF& rect, const QString& text, bool isToday,
-    const ViewContext& context);
+void paintWeekdayLabel(
+    QPainter& painter, const QRectF& rect, const QString& text, bool isToday, const ViewContext& context);
 qreal weekdayLabelHeight();
 
 } // namespace vesk

@@ -77,8 +77,9 @@ TEST(DayTile, TintedRenderingGradesWhiteByLevelAndCutsTheDigitsFromLevelTwo)
             EXPECT_EQ(look.kind, c.kind) << c.count;
             EXPECT_NEAR(look.fill.alphaF(), c.opacity, 0.005) << c.count;
             EXPECT_EQ(look.fill.rgb(), QColor(Qt::white).rgb());
-            if (c.kind == Kind::filled)
+            if (c.kind == Kind::filled) {
                 EXPECT_EQ(look.text, SystemColors::of(true).primary);
+            }
         }
     }
 }
@@ -133,7 +134,8 @@ TEST(DayTile, CutOutDigitsAreTransparentOnTheLayerAndShowTheBackgroundOnTheTarge
                 ASSERT_EQ(image.pixelColor(x, y).alpha(), 255) << x << "," << y;
         }
         for (const QPoint& p : cut)
-            EXPECT_TRUE(testing::near(image.pixelColor(p + QPoint(offset, offset)), background)) << p.x() << "," << p.y();
+            EXPECT_TRUE(testing::near(image.pixelColor(p + QPoint(offset, offset)), background))
+                << p.x() << "," << p.y();
         EXPECT_TRUE(testing::near(image.pixelColor(offset + layer.width() / 2, offset + 2),
             testing::over(QColor::fromRgbF(1, 1, 1, 0.75F), background), 4));
         EXPECT_TRUE(testing::near(image.pixelColor(2, 2), background));
@@ -172,8 +174,8 @@ TEST(DayTile, DegenerateRectanglesDrawNothing)
     for (const auto mode : {RenderingMode::fullColor, RenderingMode::accented}) {
         const ViewContext context = testing::context(false, mode);
         for (const QRectF rect : {QRectF(0, 0, 0, 0), QRectF(0, 0, -5, 10), QRectF(0, 0, 10, 0)}) {
-            const QImage image = renderImage(
-                QSizeF(12, 12), 2, [&](QPainter& painter, const QRectF&) { paintDayTile(painter, rect, tile(9, 10), context); });
+            const QImage image = renderImage(QSizeF(12, 12), 2,
+                [&](QPainter& painter, const QRectF&) { paintDayTile(painter, rect, tile(9, 10), context); });
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x)
                     ASSERT_EQ(image.pixelColor(x, y).alpha(), 0);

@@ -42,8 +42,9 @@ TEST(QuotaMeter, LayoutBySegmentsOrBar)
         EXPECT_EQ(layout.segmented, c.segmented) << what;
         EXPECT_EQ(layout.segments.size(), c.segments) << what;
         EXPECT_EQ(layout.filledSegments, c.filled) << what;
-        if (c.segmented)
+        if (c.segmented) {
             EXPECT_EQ(layout.spacing, c.spacing) << what;
+        }
         EXPECT_EQ(layout.overflow, c.overflow) << what;
     }
 }
@@ -131,8 +132,8 @@ TEST(QuotaMeter, RenderedSegmentsTakeTheMeterColoursAndTheTrack)
             EXPECT_TRUE(testing::near(centre(r, r.layout.segments[4]), toQColor(accent.appearance().accent)));
 
             r = render({1, 1, 8}, gradient, ratio, QStringLiteral("quota-meter-1-of-1-gradient-") + look);
-            EXPECT_TRUE(testing::near(
-                centre(r, r.layout.segments[0]), toQColor(gradient.appearance().gradient.back())));
+            EXPECT_TRUE(
+                testing::near(centre(r, r.layout.segments[0]), toQColor(gradient.appearance().gradient.back())));
         }
     }
 }

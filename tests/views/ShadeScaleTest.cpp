@@ -71,12 +71,12 @@ TEST(ShadeScale, RenderedSwatchesCarryTheirColours)
                         paintShadeScale(painter, rect, {true}, context);
                     },
                     background);
-                const auto layout = layoutShadeScale(
-                    {true}, QPointF(0, 10 - shadeScaleSize({true}, viewFont(TextStyle::caption), context).height() / 2),
+                const auto layout = layoutShadeScale({true},
+                    QPointF(0, 10 - shadeScaleSize({true}, viewFont(TextStyle::caption), context).height() / 2),
                     viewFont(TextStyle::caption), context);
                 const QPointF empty = layout.swatches.front().rect.center();
-                EXPECT_TRUE(testing::near(
-                    testing::pixelAt(image, empty.x(), empty.y()), testing::over(context.colors().empty(), background)));
+                EXPECT_TRUE(testing::near(testing::pixelAt(image, empty.x(), empty.y()),
+                    testing::over(context.colors().empty(), background)));
                 const QRectF last = layout.swatches.back().rect;
                 const QColor end = testing::pixelAt(image, last.right() - 1.5, last.center().y());
                 EXPECT_TRUE(testing::near(end, toQColor(context.appearance().gradient.back()), 12))

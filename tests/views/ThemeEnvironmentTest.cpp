@@ -37,8 +37,8 @@ TEST(ThemeEnvironment, ThemeReachesTheSubtreeAndThePaletteChoosesTheAppearance)
 {
     ColorTheme stored = ColorTheme::standard();
     stored.light.gradient = {ThemeColor::fromHex(0xFFEEDD), ThemeColor::fromHex(0x884400)};
-    stored.dark = ColorTheme::Palette {{ThemeColor::fromHex(0x002244), ThemeColor::fromHex(0x66CCFF)}, std::nullopt,
-        ThemeColor::fromHex(0x999999)};
+    stored.dark = ColorTheme::Palette {
+        {ThemeColor::fromHex(0x002244), ThemeColor::fromHex(0x66CCFF)}, std::nullopt, ThemeColor::fromHex(0x999999)};
     const VeskTheme theme = stored.resolved();
 
     QWidget root;

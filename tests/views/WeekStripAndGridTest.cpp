@@ -127,15 +127,14 @@ QImage renderStrip(const WeekStrip& strip, const ViewContext& context, qreal rat
 
 TEST(WeekStrip, RenderedTilesCarryTheirShades)
 {
-    const WeekStrip strip {testing::points(day(2025, 3, 2), {0, 1, 3, std::nullopt, 6, 10, 4}, true),
-        QStringLiteral("contributions")};
+    const WeekStrip strip {
+        testing::points(day(2025, 3, 2), {0, 1, 3, std::nullopt, 6, 10, 4}, true), QStringLiteral("contributions")};
     for (const bool dark : {false, true}) {
         const ViewContext context = testing::context(dark);
         const QColor background = toQColor(context.appearance().background);
         for (const qreal ratio : {1.0, 2.0}) {
             const QImage image = renderStrip(strip, context, ratio, background);
-            testing::writeArtifact(
-                image, QStringLiteral("week-strip-%1-x%2").arg(dark ? "dark" : "light").arg(ratio));
+            testing::writeArtifact(image, QStringLiteral("week-strip-%1-x%2").arg(dark ? "dark" : "light").arg(ratio));
             const auto cells = layoutWeekStrip(QRectF(0, 0, 332, 60), 7);
             const auto probe = [&](std::size_t i) {
                 return testing::pixelAt(image, cells[i].tile.left() + 4, cells[i].tile.top() + 8);
@@ -176,7 +175,8 @@ TEST(CalendarGrid, RenderedGridInBothAppearances)
                 EXPECT_TRUE(testing::near(testing::pixelAt(image, before.left() + 4, before.top() + 4), background));
                 for (std::size_t r = 0; r < model.rows.size(); ++r) {
                     for (std::size_t c = 0; c < 7; ++c) {
-                        if (model.rows[r][c] && model.rows[r][c]->count == model.busiest && !model.rows[r][c]->isIncomplete) {
+                        if (model.rows[r][c] && model.rows[r][c]->count == model.busiest
+                            && !model.rows[r][c]->isIncomplete) {
                             const QRectF cell = layout.cells[r][c];
                             EXPECT_TRUE(testing::near(testing::pixelAt(image, cell.left() + 4, cell.top() + 6),
                                 *context.colors().fill(model.busiest, model.busiest)));
