@@ -1,6 +1,7 @@
 #include "views/PaintedView.h"
 
 #include <QHelpEvent>
+#include <QStringList>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -19,6 +20,14 @@ void PaintedWidget::refresh()
     update();
 }
 
+QString PaintedWidget::describe(const ViewContext&) const
+{
+    QStringList names;
+    for (const auto& item : accessibleItems())
+        names << item.name;
+    return names.join(QLatin1Char('\n'));
+}
+
 void PaintedWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -31,7 +40,7 @@ void PaintedWidget::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
-    case QEvent::ParentChange:
+    case QEvent::LanguageChange:
         refresh();
         break;
     default:
@@ -42,6 +51,8 @@ void PaintedWidget::changeEvent(QEvent* event)
 
 bool PaintedWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::ParentChange)
+        refresh(); // another subtree may carry another theme
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         for (const auto& item : accessibleItems()) {

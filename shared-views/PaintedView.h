@@ -32,8 +32,9 @@ public:
 
 protected:
     virtual void paintContent(QPainter& painter, const QRectF& rect, const ViewContext& context) = 0;
-    // The name of the whole drawing; refreshed whenever the data or the context change.
-    virtual QString describe(const ViewContext& context) const = 0;
+    // The name of the whole drawing, refreshed whenever the data or the context change; by default the names of
+    // its parts, one a line.
+    virtual QString describe(const ViewContext& context) const;
     void refresh();
 
     void paintEvent(QPaintEvent* event) override;

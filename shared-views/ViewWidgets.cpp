@@ -4,24 +4,11 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QStringList>
 
 #include "views/DayText.h"
 #include "views/TextStyle.h"
 
 namespace vesk {
-
-namespace {
-
-QString joined(const std::vector<AccessibleItem>& items)
-{
-    QStringList names;
-    for (const auto& item : items)
-        names << item.name;
-    return names.join(QStringLiteral("\n"));
-}
-
-} // namespace
 
 QuotaMeterView::QuotaMeterView(QuotaMeter meter, QWidget* parent)
     : PaintedView(meter, parent)
@@ -103,11 +90,6 @@ std::vector<AccessibleItem> WeekStripView::accessibleItems() const
     return weekStripItems(QRectF(rect()), data_, context());
 }
 
-QString WeekStripView::describe(const ViewContext& context) const
-{
-    return joined(weekStripItems(QRectF(rect()), data_, context));
-}
-
 CalendarGridView::CalendarGridView(CalendarGrid grid, QWidget* parent)
     : PaintedView(std::move(grid), parent)
 {
@@ -123,11 +105,6 @@ QSize CalendarGridView::sizeHint() const
 std::vector<AccessibleItem> CalendarGridView::accessibleItems() const
 {
     return calendarGridItems(QRectF(rect()), data_, context());
-}
-
-QString CalendarGridView::describe(const ViewContext& context) const
-{
-    return joined(calendarGridItems(QRectF(rect()), data_, context));
 }
 
 std::vector<AccessibleItem> weekStripItems(const QRectF& rect, const WeekStrip& strip, const ViewContext& context)

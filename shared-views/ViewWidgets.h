@@ -46,9 +46,6 @@ public:
     explicit WeekStripView(WeekStrip strip = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     std::vector<AccessibleItem> accessibleItems() const override;
-
-protected:
-    QString describe(const ViewContext& context) const override;
 };
 
 class CalendarGridView final : public PaintedView<CalendarGrid, paintCalendarGrid> {
@@ -56,9 +53,6 @@ public:
     explicit CalendarGridView(CalendarGrid grid = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     std::vector<AccessibleItem> accessibleItems() const override;
-
-protected:
-    QString describe(const ViewContext& context) const override;
 };
 
 // The days of a strip or grid with their texts, where they are drawn in `rect`.
