@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QRectF>
+
+#include "model/Metric.h"
+
+class QPainter;
+
+namespace vesk {
+
+// The icons the drawings and screens use, drawn by us as strokes on a 16-unit grid.
+enum class Icon {
+    calendar, // contributions
+    pullRequest, // pull requests opened
+    merge, // authored pull requests merged
+    gauge, // the widget's message block
+};
+
+Icon metricIcon(Metric metric);
+
+// Drawn in one colour (a template image), fitted into the rectangle's largest centred square.
+void paintIcon(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);
+QPixmap iconPixmap(Icon icon, int side, qreal devicePixelRatio, const QColor& color);
+
+} // namespace vesk

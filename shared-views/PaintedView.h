@@ -1,0 +1,71 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QEvent>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include "views/ThemeEnvironment.h"
+#include "views/ViewContext.h"
+
+namespace vesk {
+
+// One part of a drawing that a screen reader and a tooltip name: a day of a strip or grid.
+struct AccessibleItem {
+    QRectF rect;
+    QString name;
+};
+
+// The widget side shared by every painter wrapper: the context from the themed subtree, repaint on palette or
+// locale changes, tooltips from the drawing's named parts.
+class PaintedWidget : public QWidget {
+public:
+    explicit PaintedWidget(QWidget* parent = nullptr);
+
+    ViewContext context() const { return viewContext(*this); }
+    // The named parts at the widget's current size.
+    virtual std::vector<AccessibleItem> accessibleItems() const { return {}; }
+
+protected:
+    virtual void paintContent(QPainter& painter, const QRectF& rect, const ViewContext& context) = 0;
+    // The name of the whole drawing, refreshed whenever the data or the context change; by default the names of
+    // its parts, one a line.
+    virtual QString describe(const ViewContext& context) const;
+    void refresh();
+
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const
+// QRectF&, const Data&, const ViewContext&)`.
+template <typename Data, auto Paint>
+class PaintedView : public PaintedWidget {
+public:
+    explicit PaintedView(Data data = {}, QWidget* parent = nullptr)
+        : PaintedWidget(parent)
+        , data_(std::move(data))
+    { }
+
+    const Data& data() const { return data_; }
+    void setData(Data data)
+    {
+        data_ = std::move(data);
+        refresh();
+    }
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& rect, const ViewContext& context) override
+    {
+        Paint(painter, rect, data_, context);
+    }
+
+    Data data_;
+};
+
+} // namespace vesk

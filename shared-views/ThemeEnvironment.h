@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include <QMetaType>
+
+#include "model/Density.h"
+#include "theme/VeskTheme.h"
+#include "views/ViewContext.h"
+
+class QWidget;
+
+namespace vesk {
+
+// The themed subtree of widgets: a resolved theme set on a widget reaches every widget inside it. Each widget
+// takes the theme's dark appearance when its own palette is dark, the light one otherwise, so forcing a palette on
+// a container forces the appearance inside it. Outside any themed subtree the standard theme applies.
+
+// Sets the theme on `root` and tints it: the palette's highlight and link colours follow the appearance's accent
+// (also after the palette changes between light and dark).
+void setVeskTheme(QWidget& root, const VeskTheme& theme);
+void setDensity(QWidget& root, Density density);
+void setReduceMotion(QWidget& root, bool reduceMotion);
+
+// The context a painter of `widget` draws with: the nearest theme, density and motion setting set on it or an
+// ancestor (else the defaults), the appearance of its palette, the user's locale, zone and first weekday.
+ViewContext viewContext(const QWidget& widget);
+
+} // namespace vesk
+
+Q_DECLARE_METATYPE(vesk::VeskTheme)
+Q_DECLARE_METATYPE(vesk::Density)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include <QRectF>
+#include <QString>
+
+#include "snapshot/DashboardSnapshot.h"
+#include "views/ViewContext.h"
+
+class QPainter;
+
+namespace vesk {
+
+// A row of day tiles with the weekday under each: the medium widget's body.
+struct WeekStrip {
+    std::vector<DashboardSnapshot::Point> points; // in display order
+    QString unit; // the metric's unit noun, for the days' texts
+};
+
+struct WeekStripCell {
+    QRectF tile;
+    QRectF label;
+    QRectF cell; // tile and label together: one accessible element
+};
+
+inline constexpr qreal kWeekStripTileHeight = 30;
+
+std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count);
+void paintWeekStrip(QPainter& painter, const QRectF& rect, const WeekStrip& strip, const ViewContext& context);
+
+// The weekday label under a tile and in the calendar grid's header: bold and primary for today.
+void paintWeekdayLabel(
+    QPainter& painter, const QRectF& rect, const QString& text, bool isToday, const ViewContext& context);
+qreal weekdayLabelHeight();
+
+} // namespace vesk

@@ -1,0 +1,76 @@
+#include "views-tests/ViewsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "views/Render.h"
+
+namespace vesk::testing {
+
+ViewContext context(bool dark, RenderingMode mode)
+{
+    ViewContext c;
+    c.dark = dark;
+    c.renderingMode = mode;
+    c.localeID = "en_US";
+    c.zone = *TimeZone::named("Europe/Berlin");
+    c.firstWeekday = 1;
+    return c;
+}
+
+ViewContext contextWith(ColorMapping mapping, MeterColoring meter, bool dark)
+{
+    ColorTheme theme = ColorTheme::standard();
+    theme.mapping = mapping;
+    theme.meter = meter;
+    ViewContext c = context(dark);
+    c.theme = theme.resolved();
+    return c;
+}
+
+std::vector<DashboardSnapshot::Point> points(
+    const CalendarDay& first, const std::vector<std::optional<std::int64_t>>& counts, bool lastIsToday)
+{
+    std::vector<DashboardSnapshot::Point> result;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        result.push_back({first.adding(static_cast<std::int64_t>(i)), counts[i], std::nullopt, false});
+    if (lastIsToday && !result.empty())
+        result.back().isIncomplete = true;
+    return result;
+}
+
+CalendarDay day(int year, int month, int dayOfMonth)
+{
+    return *CalendarDay::make(year, month, dayOfMonth);
+}
+
+void writeArtifact(const QImage& image, const QString& name)
+{
+    const QString path = QStringLiteral(VESK_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
+}
+
+QColor pixelAt(const QImage& image, qreal x, qreal y)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QColor over(const QColor& top, const QColor& background)
+{
+    const double a = top.alphaF();
+    const auto mix = [a](double t, double b) { return t * a + b * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), background.redF())),
+        static_cast<float>(mix(top.greenF(), background.greenF())),
+        static_cast<float>(mix(top.blueF(), background.blueF())), 1.0F);
+}
+
+} // namespace vesk::testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include "snapshot/DashboardSnapshot.h"
+#include "views/ViewContext.h"
+
+namespace vesk::testing {
+
+// The light or dark appearance of the standard theme, full colour, en_US, Berlin, weeks from Sunday.
+ViewContext context(bool dark = false, RenderingMode mode = RenderingMode::fullColor);
+// The same theme with another mapping or meter colouring.
+ViewContext contextWith(ColorMapping mapping, MeterColoring meter, bool dark = false);
+
+// Consecutive days from `first`, one per count (none: not covered); the last marked today when asked.
+std::vector<DashboardSnapshot::Point> points(
+    const CalendarDay& first, const std::vector<std::optional<std::int64_t>>& counts, bool lastIsToday = false);
+CalendarDay day(int year, int month, int dayOfMonth);
+
+// Writes an image to artifacts/views/<name>.png and fails the test when it cannot.
+void writeArtifact(const QImage& image, const QString& name);
+
+// The colour at a point given in device-independent pixels of the image.
+QColor pixelAt(const QImage& image, qreal x, qreal y);
+// Whether two colours differ by at most `tolerance` in every channel (alpha included).
+bool near(const QColor& a, const QColor& b, int tolerance = 3);
+// A colour drawn with opacity over an opaque background.
+QColor over(const QColor& top, const QColor& background);
+
+} // namespace vesk::testing
