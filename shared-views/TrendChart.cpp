@@ -264,7 +264,7 @@ TrendChartLayout layoutTrendChart(const QRectF& rect, const VeskChart& chart, co
         layout.title = chart.unit;
         const qreal titleWidth = metrics.horizontalAdvance(layout.title);
         layout.titleRect = QRectF(rect.right() - titleWidth, rect.top(), titleWidth, labelHeight);
-        top += labelHeight + kTitleSpacing;
+        top += labelHeight + kTitleSpacing + labelHeight / 2; // the top value label stays clear of the title
         const qreal legendHeight = std::max(QFontMetricsF(legendFont()).height(), 10.0);
         layout.legendRect
             = QRectF(rect.left(), rect.bottom() - legendHeight, std::max(rect.width(), 0.0), legendHeight);
