@@ -13,6 +13,16 @@ QString formatted(const CalendarDay& day, const ViewContext& context, const char
         text::formatSkeleton(day.start(context.zone), context.zone, context.locale(), skeleton));
 }
 
+// The weekday of index 0 = Sunday ... 6 = Saturday worded at noon UTC of a day that has it.
+QString weekdayText(int index, const ViewContext& context, const char* skeleton)
+{
+    static const CalendarDay sunday = *CalendarDay::make(2023, 1, 1);
+    const int offset = ((index % 7) + 7) % 7;
+    const TimeZone utc = TimeZone::utc();
+    const Instant noon = sunday.adding(offset).start(utc) + Seconds {12 * 3600};
+    return QString::fromStdString(text::formatSkeleton(noon, utc, context.locale(), skeleton));
+}
+
 } // namespace
 
 QString weekdayAbbreviation(const CalendarDay& day, const ViewContext& context)
@@ -22,17 +32,22 @@ QString weekdayAbbreviation(const CalendarDay& day, const ViewContext& context)
 
 QString weekdaySymbol(int index, const ViewContext& context)
 {
-    // 2023-01-01 was a Sunday; the symbol is worded at noon UTC of the matching day.
-    static const CalendarDay sunday = *CalendarDay::make(2023, 1, 1);
-    const int offset = ((index % 7) + 7) % 7;
-    const TimeZone utc = TimeZone::utc();
-    const Instant noon = sunday.adding(offset).start(utc) + Seconds {12 * 3600};
-    return QString::fromStdString(text::formatSkeleton(noon, utc, context.locale(), "ccc"));
+    return weekdayText(index, context, "ccc");
+}
+
+QString shortWeekdayName(int index, const ViewContext& context)
+{
+    return weekdayText(index, context, "EEE");
 }
 
 QString monthAbbreviation(const CalendarDay& day, const ViewContext& context)
 {
     return formatted(day, context, "LLL");
+}
+
+QString monthAndDay(const CalendarDay& day, const ViewContext& context)
+{
+    return formatted(day, context, "MMMd");
 }
 
 QString abbreviatedDate(const CalendarDay& day, const ViewContext& context)

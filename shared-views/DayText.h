@@ -15,8 +15,12 @@ namespace vesk {
 QString weekdayAbbreviation(const CalendarDay& day, const ViewContext& context);
 // The short stand-alone weekday symbol of index 0 = Sunday ... 6 = Saturday (any integer, taken modulo 7).
 QString weekdaySymbol(int index, const ViewContext& context);
+// The short weekday name of the same index, in its form inside a date ("Mon").
+QString shortWeekdayName(int index, const ViewContext& context);
 // The abbreviated month name alone ("Mar").
 QString monthAbbreviation(const CalendarDay& day, const ViewContext& context);
+// The abbreviated month and the day ("Mar 5").
+QString monthAndDay(const CalendarDay& day, const ViewContext& context);
 // "Mar 5, 2025".
 QString abbreviatedDate(const CalendarDay& day, const ViewContext& context);
 

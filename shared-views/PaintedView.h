@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,16 +10,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "views/AccessibleItem.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewContext.h"
 
 namespace vesk {
-
-// One part of a drawing that a screen reader and a tooltip name: a day of a strip or grid.
-struct AccessibleItem {
-    QRectF rect;
-    QString name;
-};
 
 // The widget side shared by every painter wrapper: the context from the themed subtree, repaint on palette or
 // locale changes, tooltips from the drawing's named parts.
@@ -27,10 +23,14 @@ public:
     explicit PaintedWidget(QWidget* parent = nullptr);
 
     ViewContext context() const { return viewContext(*this); }
-    // The named parts at the widget's current size.
-    virtual std::vector<AccessibleItem> accessibleItems() const { return {}; }
+    // The named parts at the widget's current size, computed once per data, context and size.
+    const std::vector<AccessibleItem>& items() const;
+    // What a screen reader's press of a pressable part does.
+    virtual void pressItem(std::size_t index) { (void)index; }
 
 protected:
+    // The named parts at the widget's current size; items() keeps them.
+    virtual std::vector<AccessibleItem> accessibleItems() const { return {}; }
     virtual void paintContent(QPainter& painter, const QRectF& rect, const ViewContext& context) = 0;
     // The name of the whole drawing, refreshed whenever the data or the context change; by default the names of
     // its parts, one a line.
@@ -38,8 +38,12 @@ protected:
     void refresh();
 
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    mutable std::optional<std::vector<AccessibleItem>> items_;
 };
 
 // A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const

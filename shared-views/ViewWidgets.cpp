@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "views/DayText.h"
 #include "views/TextStyle.h"
@@ -105,6 +107,136 @@ QSize CalendarGridView::sizeHint() const
 std::vector<AccessibleItem> CalendarGridView::accessibleItems() const
 {
     return calendarGridItems(QRectF(rect()), data_, context());
+}
+
+VeskChartView::VeskChartView(VeskChart chart, QWidget* parent)
+    : PaintedView(std::move(chart), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(data_.selection ? Qt::StrongFocus : Qt::NoFocus);
+    refresh();
+}
+
+void VeskChartView::setData(VeskChart chart)
+{
+    PaintedView::setData(std::move(chart));
+    setFocusPolicy(data_.selection ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void VeskChartView::setSelectedDay(std::optional<CalendarDay> day)
+{
+    if (!data_.selection || data_.selection->day == day)
+        return;
+    data_.selection->day = day;
+    refresh();
+}
+
+void VeskChartView::pressItem(std::size_t index)
+{
+    const auto& parts = items();
+    if (!data_.selection || index >= parts.size() || !parts[index].pressable)
+        return;
+    if (const auto point = veskChartPointAt(QRectF(rect()), data_, context(), parts[index].rect.center()))
+        select(*point);
+}
+
+void VeskChartView::select(std::size_t index)
+{
+    if (!data_.selection || index >= data_.points.size())
+        return;
+    const CalendarDay day = data_.points[index].day;
+    if (data_.selection->day != day) {
+        data_.selection->day = day;
+        refresh();
+    }
+    emit daySelected(day);
+}
+
+QSize VeskChartView::sizeHint() const
+{
+    const int height = data_.style == ChartStyle::grid ? heightForWidth(600) : (data_.compact ? 150 : 240);
+    return {600, height};
+}
+
+QSize VeskChartView::minimumSizeHint() const
+{
+    return {120, 60};
+}
+
+bool VeskChartView::hasHeightForWidth() const
+{
+    return data_.style == ChartStyle::grid;
+}
+
+int VeskChartView::heightForWidth(int width) const
+{
+    const auto height = veskChartHeightForWidth(width, data_, context());
+    return height ? static_cast<int>(std::ceil(*height)) : -1;
+}
+
+std::vector<AccessibleItem> VeskChartView::accessibleItems() const
+{
+    return veskChartItems(QRectF(rect()), data_, context());
+}
+
+QString VeskChartView::describe(const ViewContext&) const
+{
+    return viewText("%1 per day").arg(data_.unit);
+}
+
+void VeskChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!data_.selection || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (const auto point = veskChartPointAt(QRectF(rect()), data_, context(), event->position()))
+        select(*point);
+    event->accept();
+}
+
+void VeskChartView::keyPressEvent(QKeyEvent* event)
+{
+    const auto n = static_cast<std::int64_t>(data_.points.size());
+    if (!data_.selection || n == 0) {
+        event->ignore();
+        return;
+    }
+    // In the heatmap a row is a weekday, so left and right step by weeks.
+    const std::int64_t across = data_.style == ChartStyle::grid ? 7 : 1;
+    std::int64_t step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = -across;
+        break;
+    case Qt::Key_Right:
+        step = across;
+        break;
+    case Qt::Key_Up:
+        step = data_.style == ChartStyle::grid ? -1 : 0;
+        break;
+    case Qt::Key_Down:
+        step = data_.style == ChartStyle::grid ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    if (step == 0) {
+        PaintedView::keyPressEvent(event);
+        return;
+    }
+    std::int64_t current = n - 1; // nothing selected yet: start from the newest day
+    bool found = false;
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (data_.isSelected(data_.points[static_cast<std::size_t>(i)].day)) {
+            current = i;
+            found = true;
+            break;
+        }
+    }
+    const std::int64_t next = found ? std::clamp<std::int64_t>(current + step, 0, n - 1) : current;
+    select(static_cast<std::size_t>(next));
+    event->accept();
 }
 
 std::vector<AccessibleItem> weekStripItems(const QRectF& rect, const WeekStrip& strip, const ViewContext& context)

@@ -5,6 +5,7 @@
 #include "views/PaintedView.h"
 #include "views/QuotaMeter.h"
 #include "views/ShadeScale.h"
+#include "views/VeskChart.h"
 #include "views/WeekStrip.h"
 
 namespace vesk {
@@ -45,6 +46,8 @@ class WeekStripView final : public PaintedView<WeekStrip, paintWeekStrip> {
 public:
     explicit WeekStripView(WeekStrip strip = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+
+protected:
     std::vector<AccessibleItem> accessibleItems() const override;
 };
 
@@ -52,7 +55,42 @@ class CalendarGridView final : public PaintedView<CalendarGrid, paintCalendarGri
 public:
     explicit CalendarGridView(CalendarGrid grid = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+
+protected:
     std::vector<AccessibleItem> accessibleItems() const override;
+};
+
+// The chart of the dashboard and the widget. With a selection offered, a click on a day (or a screen reader's press,
+// or the arrow keys) selects it; nothing ever clears it. Without one, clicks pass through to what lies beneath.
+class VeskChartView final : public PaintedView<VeskChart, paintVeskChart> {
+    Q_OBJECT
+
+public:
+    explicit VeskChartView(VeskChart chart = {}, QWidget* parent = nullptr);
+
+    // New data; a chart that now offers a selection takes keyboard focus by Tab.
+    void setData(VeskChart chart);
+    // The caller's selection; ignored when the chart offers none.
+    void setSelectedDay(std::optional<CalendarDay> day);
+    void pressItem(std::size_t index) override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+signals:
+    // A day was picked; it is already drawn as the selection.
+    void daySelected(const vesk::CalendarDay& day);
+
+protected:
+    std::vector<AccessibleItem> accessibleItems() const override;
+    QString describe(const ViewContext& context) const override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void select(std::size_t index);
 };
 
 // The days of a strip or grid with their texts, where they are drawn in `rect`.

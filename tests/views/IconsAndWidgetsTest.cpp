@@ -86,7 +86,7 @@ TEST(ViewWidgets, WrappersDrawWithTheThemeOfTheirSubtreeAndNameThemselves)
     root.show();
 
     EXPECT_EQ(meter->accessibleName(), QStringLiteral("3 of 5"));
-    const auto items = strip->accessibleItems();
+    const auto items = strip->items();
     ASSERT_EQ(items.size(), 3U);
     EXPECT_EQ(items[2].name, QStringLiteral("Mar 4, 2025: 3 PRs opened so far (today, incomplete)"));
     EXPECT_TRUE(QRectF(strip->rect()).contains(items[0].rect));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "views/Render.h"
+#include "views/ViewWidgets.h"
 
 namespace vesk::testing {
 
@@ -44,6 +45,13 @@ std::vector<DashboardSnapshot::Point> points(
 CalendarDay day(int year, int month, int dayOfMonth)
 {
     return *CalendarDay::make(year, month, dayOfMonth);
+}
+
+std::shared_ptr<std::vector<CalendarDay>> pickedDays(VeskChartView& view)
+{
+    auto days = std::make_shared<std::vector<CalendarDay>>();
+    QObject::connect(&view, &VeskChartView::daySelected, [days](const CalendarDay& day) { days->push_back(day); });
+    return days;
 }
 
 void writeArtifact(const QImage& image, const QString& name)

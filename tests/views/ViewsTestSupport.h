@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 
 #include "snapshot/DashboardSnapshot.h"
 #include "views/ViewContext.h"
+
+namespace vesk {
+class VeskChartView;
+}
 
 namespace vesk::testing {
 
@@ -23,6 +28,9 @@ ViewContext contextWith(ColorMapping mapping, MeterColoring meter, bool dark = f
 std::vector<DashboardSnapshot::Point> points(
     const CalendarDay& first, const std::vector<std::optional<std::int64_t>>& counts, bool lastIsToday = false);
 CalendarDay day(int year, int month, int dayOfMonth);
+
+// The days a chart view reports as picked, in order.
+std::shared_ptr<std::vector<CalendarDay>> pickedDays(VeskChartView& view);
 
 // Writes an image to artifacts/views/<name>.png and fails the test when it cannot.
 void writeArtifact(const QImage& image, const QString& name);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
@@ -60,19 +62,33 @@ std::string shortTimeText(Instant instant, const TimeZone& zone, const std::stri
 
 std::string formatSkeleton(Instant instant, const TimeZone& zone, std::string_view locale, std::string_view skeleton)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const auto loc = icu::Locale::createFromName(std::string(locale).c_str());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(loc, status));
-    if (U_FAILURE(status))
-        return {};
-    const auto pattern = generator->getBestPattern(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
-    icu::SimpleDateFormat format(pattern, loc, status);
-    if (U_FAILURE(status))
-        return {};
-    format.adoptCalendar(new icu::GregorianCalendar(loc, status));
-    return formatAtOffset(format, instant, zone);
+    // Making a pattern generator costs far more than formatting, and views word hundreds of days per drawing: each
+    // thread keeps the formats it made, a few per locale and skeleton.
+    constexpr std::size_t kKeptFormats = 64;
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    std::pair key {std::string(locale), std::string(skeleton)};
+    auto found = formats.find(key);
+    if (found == formats.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const auto loc = icu::Locale::createFromName(key.first.c_str());
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(loc, status));
+        if (U_FAILURE(status))
+            return {};
+        const auto pattern = generator->getBestPattern(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))),
+            status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
+        if (U_FAILURE(status))
+            return {};
+        format->adoptCalendar(new icu::GregorianCalendar(loc, status));
+        if (U_FAILURE(status))
+            return {};
+        if (formats.size() >= kKeptFormats)
+            formats.clear();
+        found = formats.emplace(std::move(key), std::move(format)).first;
+    }
+    return formatAtOffset(*found->second, instant, zone);
 }
 
 std::string formatRelative(Instant instant, Instant now, std::string_view locale)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "text/NumberText.h"
 #include "text/Text.h"
 
 using namespace vesk::text;
@@ -51,4 +54,14 @@ TEST(Text, Utf8Validity)
     EXPECT_TRUE(isValidUtf8("caf\xC3\xA9"));
     EXPECT_FALSE(isValidUtf8("caf\xC3"));
     EXPECT_FALSE(isValidUtf8("\xFF"));
+}
+
+TEST(Text, DecimalsWithOneFractionDigitAndTheLocalesGrouping)
+{
+    EXPECT_EQ(formatDecimal(3.44, 1, "en_US"), "3.4");
+    EXPECT_EQ(formatDecimal(3, 1, "en_US"), "3.0");
+    EXPECT_EQ(formatDecimal(1234.56, 1, "en_US"), "1,234.6");
+    EXPECT_EQ(formatDecimal(1234.56, 1, "de_DE"), "1.234,6");
+    EXPECT_EQ(formatDecimal(std::numeric_limits<double>::quiet_NaN(), 1, "en_US"), "");
+    EXPECT_EQ(formatDecimal(std::numeric_limits<double>::infinity(), 1, "en_US"), "");
 }
