@@ -123,7 +123,7 @@ LoginItem::Status LoginItem::read(const Location& location)
 Outcome<> LoginItem::install(const Location& location)
 {
     if (!location.entry)
-        return Outcome<>::failure("no configuration folder could be found ($HOME is not set)");
+        return Outcome<>::failure("no configuration folder could be found");
     if (location.program.empty())
         return Outcome<>::failure("the program's own path is unknown");
     const auto exec = DesktopEntry::execValue(location.program);
