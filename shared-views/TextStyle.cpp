@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace vesk {
 
@@ -87,6 +88,69 @@ void drawFittedText(QPainter& painter, const QRectF& rect, const QString& text, 
     painter.save();
     painter.setFont(fitted);
     painter.drawText(rect, static_cast<int>(alignment | Qt::TextSingleLine), shown);
+    painter.restore();
+}
+
+namespace {
+
+// The lines of a text at one font; `complete` is false when it needed more than `maxLines`.
+QStringList breakLines(const QString& text, const QFont& font, qreal width, int maxLines, bool& complete)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    complete = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last allowed line holds the rest, cut when it is too long.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            const QString shown = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+            complete = shown == rest;
+            lines << shown;
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+TextLines wrapText(const QString& text, const QFont& font, qreal width, int maxLines, double minimumScale)
+{
+    TextLines result {font, {}, QFontMetricsF(font).height()};
+    if (text.isEmpty() || !(width > 0) || maxLines < 1)
+        return result;
+    const int full = std::max(font.pixelSize(), 1);
+    const int smallest = std::max(1, static_cast<int>(std::ceil(full * minimumScale)));
+    QFont fitted = font;
+    for (int size = full; size >= smallest; --size) {
+        fitted.setPixelSize(size);
+        bool complete = true;
+        QStringList lines = breakLines(text, fitted, width, maxLines, complete);
+        if (complete || size == smallest) {
+            result = {fitted, lines, QFontMetricsF(fitted).height()};
+            break;
+        }
+    }
+    return result;
+}
+
+void drawTextLines(QPainter& painter, const QRectF& rect, const TextLines& text, Qt::Alignment alignment)
+{
+    painter.save();
+    painter.setFont(text.font);
+    qreal y = rect.top();
+    for (const auto& line : text.lines) {
+        painter.drawText(QRectF(rect.left(), y, rect.width(), text.lineHeight),
+            static_cast<int>((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine), line);
+        y += text.lineHeight;
+    }
     painter.restore();
 }
 

@@ -239,11 +239,39 @@ void VeskChartView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+WidgetContentView::WidgetContentView(WidgetContent content, QWidget* parent)
+    : PaintedView(std::move(content), parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    refresh();
+}
+
+QSize WidgetContentView::sizeHint() const
+{
+    return widgetFrameSize(data_.size).toSize();
+}
+
+std::vector<AccessibleItem> WidgetContentView::accessibleItems() const
+{
+    const QRectF frame(rect());
+    return widgetContentItems(
+        frame.adjusted(kWidgetMargin, kWidgetMargin, -kWidgetMargin, -kWidgetMargin), data_, context());
+}
+
+QString WidgetContentView::describe(const ViewContext& context) const
+{
+    const WidgetContentModel model = widgetContentModel(data_, context);
+    if (model.state != WidgetContentState::layout)
+        return model.title;
+    return (model.quota ? model.count + QLatin1Char(' ') + model.target : model.count) + QStringLiteral(", ")
+        + model.caption;
+}
+
 std::vector<AccessibleItem> weekStripItems(const QRectF& rect, const WeekStrip& strip, const ViewContext& context)
 {
     std::vector<AccessibleItem> items;
     const auto cells = layoutWeekStrip(rect, strip.points.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
+    for (std::size_t i = 0; i < cells.size() && cells[i].tile.width() > 0; ++i)
         items.push_back({cells[i].cell, pointSummary(strip.points[i], strip.unit, context)});
     return items;
 }

@@ -7,6 +7,7 @@
 #include "views/ShadeScale.h"
 #include "views/VeskChart.h"
 #include "views/WeekStrip.h"
+#include "views/WidgetContent.h"
 
 namespace vesk {
 
@@ -91,6 +92,19 @@ protected:
 
 private:
     void select(std::size_t index);
+};
+
+// The widget's content in its frame, the margin inside; the host window or the preview card draws the background.
+// Its size is the frame of its widget size.
+class WidgetContentView final : public PaintedView<WidgetContent, paintWidget> {
+public:
+    explicit WidgetContentView(WidgetContent content = {}, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    std::vector<AccessibleItem> accessibleItems() const override;
+    // The headline or the message's title; the parts are worded only when asked for.
+    QString describe(const ViewContext& context) const override;
 };
 
 // The days of a strip or grid with their texts, where they are drawn in `rect`.

@@ -62,6 +62,8 @@ void paintWeekStrip(QPainter& painter, const QRectF& rect, const WeekStrip& stri
     const std::int64_t busiest = busiestCount(strip.points);
     const auto cells = layoutWeekStrip(rect, strip.points.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].tile.width() <= 0)
+            break; // more days than room: none has any width, so none is worded
         const auto& point = strip.points[i];
         paintDayTile(painter, cells[i].tile, DayTile {point, busiest, TextStyle::callout}, context);
         paintWeekdayLabel(

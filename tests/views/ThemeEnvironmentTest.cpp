@@ -135,5 +135,27 @@ TEST(ThemeEnvironment, FittedFontShrinksToItsFloorAndNoFurther)
     EXPECT_EQ(fittedFont(QStringLiteral("123456789"), font, 10, 0.6).pixelSize(), 12);
 }
 
+TEST(ThemeEnvironment, WrappedTextKeepsToItsLinesShrinkingThenCutting)
+{
+    const QFont font = viewFont(10, QFont::Normal);
+    const QString text = QStringLiteral("Widget build differs from app. Reopen Veskograph.");
+    const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+    auto lines = wrapText(text, font, full + 1, 2);
+    EXPECT_EQ(lines.lines, QStringList {text});
+    lines = wrapText(text, font, full / 2 + 20, 2);
+    EXPECT_EQ(lines.lines.size(), 2);
+    EXPECT_EQ(lines.lines.join(QLatin1Char(' ')), text);
+    EXPECT_DOUBLE_EQ(lines.height(), 2 * QFontMetricsF(font).height());
+    // Three lines' worth in two: shrunk to 80 % at most, then the last line cut with an ellipsis.
+    lines = wrapText(text, font, full / 3, 2, 0.8);
+    ASSERT_EQ(lines.lines.size(), 2);
+    EXPECT_EQ(lines.font.pixelSize(), 8);
+    EXPECT_TRUE(lines.lines.back().endsWith(QChar(0x2026)));
+    for (const auto& line : lines.lines)
+        EXPECT_LE(QFontMetricsF(lines.font).horizontalAdvance(line), full / 3 + 1e-9);
+    EXPECT_TRUE(wrapText(text, font, 0, 2).lines.isEmpty());
+    EXPECT_TRUE(wrapText(QString(), font, 100, 2).lines.isEmpty());
+}
+
 } // namespace
 } // namespace vesk
