@@ -31,8 +31,8 @@ std::set<std::string> matching(const std::map<std::string, std::string>& attribu
     Attributes wanted;
     for (const auto& [name, value] : attributes)
         wanted.insert(QString::fromStdString(name), QString::fromStdString(value));
-    const auto reply = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
-        {QVariant::fromValue(wanted)});
+    const auto reply = call(
+        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems", {QVariant::fromValue(wanted)});
     std::set<std::string> paths;
     if (reply.type() != QDBusMessage::ReplyMessage)
         return paths;
