@@ -128,7 +128,7 @@ public:
     }
 
 private:
-    ErrorHolder error_;
+    ErrorHolder error_; // before proxy_: opening the proxy fills it
     SecretService* proxy_;
 };
 
