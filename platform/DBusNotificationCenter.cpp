@@ -77,6 +77,9 @@ void DBusNotificationCenter::send(
         actions << QStringLiteral("default") << QCoreApplication::translate("vesk::DBusNotificationCenter", "Open");
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VESK_APP_ID));
+    // The default sound: the themed sound for a new message, asked only of a server that plays sounds.
+    if (capabilities_ && capabilities_->contains(QStringLiteral("sound")))
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
     message << QStringLiteral("Veskograph") << uint(0) << QStringLiteral(VESK_APP_ID) << title
             << (markup ? escapedBody(body) : body) << actions << hints << int(-1);

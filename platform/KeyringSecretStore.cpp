@@ -14,7 +14,7 @@ const SecretSchema* schema()
     static const SecretSchema instance = [] {
         SecretSchema s;
         std::memset(&s, 0, sizeof s);
-        s.name = "org.veskograph.Veskograph.GenericPassword";
+        s.name = KeyringSecretStore::kSchemaName;
         s.flags = SECRET_SCHEMA_NONE;
         s.attributes[0].name = "service";
         s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
@@ -91,42 +91,94 @@ GHashTable* attributesOf(std::string_view service, std::optional<std::string_vie
     return table;
 }
 
-} // namespace
+struct Attributes {
+    GHashTable* table;
+    Attributes(std::string_view service, std::optional<std::string_view> account)
+        : table(attributesOf(service, account))
+    { }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+};
 
-SecretStore::Lookup KeyringSecretStore::find(std::string_view service, std::string_view account)
+// One connection to the Secret Service on the session bus, by its well-known name, for one operation. The
+// library's own entry points pick a backend from the environment (SECRET_BACKEND=file writes to a file
+// instead) and are never used.
+class Service {
+public:
+    Service()
+        : proxy_(secret_service_open_sync(
+            SECRET_TYPE_SERVICE, "org.freedesktop.secrets", SECRET_SERVICE_OPEN_SESSION, nullptr, error_.out()))
+    { }
+    ~Service()
+    {
+        if (proxy_ != nullptr)
+            g_object_unref(proxy_);
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    SecretService* proxy() const { return proxy_; }
+    // Why there is no connection, when there is none.
+    SecretStore::Result failure(const char* doing) const
+    {
+        if (error_.error != nullptr)
+            return vesk::failure(error_.error, doing);
+        return {SecretStore::Status::unavailable, "No keyring is available."};
+    }
+
+private:
+    ErrorHolder error_; // before proxy_: opening the proxy fills it
+    SecretService* proxy_;
+};
+
+SecretStore::Lookup lookUp(const Service& keyring, std::string_view service, std::string_view account)
 {
-    GHashTable* attributes = attributesOf(service, account);
+    const Attributes attributes(service, account);
     ErrorHolder error;
-    SecretValue* value = secret_password_lookupv_binary_sync(schema(), attributes, nullptr, error.out());
-    g_hash_table_unref(attributes);
+    SecretValue* value = secret_service_lookup_sync(keyring.proxy(), schema(), attributes.table, nullptr, error.out());
     if (error.error != nullptr)
         return {statusOf(error.error), std::nullopt, reasonOf(error.error, "read the token")};
     if (value == nullptr)
-        return {Status::notFound, std::nullopt, {}};
+        return {SecretStore::Status::notFound, std::nullopt, {}};
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
-    Lookup found {Status::success, std::string(bytes, length), {}};
+    SecretStore::Lookup found {SecretStore::Status::success, std::string(bytes, length), {}};
     secret_value_unref(value);
     return found;
 }
 
+} // namespace
+
+SecretStore::Lookup KeyringSecretStore::find(std::string_view service, std::string_view account)
+{
+    const Service keyring;
+    if (keyring.proxy() == nullptr) {
+        auto failed = keyring.failure("read the token");
+        return {failed.status, std::nullopt, std::move(failed.reason)};
+    }
+    return lookUp(keyring, service, account);
+}
+
 SecretStore::Result KeyringSecretStore::add(std::string_view service, std::string_view account, std::string_view secret)
 {
+    const Service keyring;
+    if (keyring.proxy() == nullptr)
+        return keyring.failure("store the token");
     // The keyring replaces an item with the same attributes; an add must never overwrite one.
-    const auto existing = find(service, account);
+    const auto existing = lookUp(keyring, service, account);
     if (existing.status == Status::success)
         return {Status::duplicate, "The keyring already holds an item for this token."};
     if (existing.status != Status::notFound)
         return {existing.status, existing.reason};
 
-    GHashTable* attributes = attributesOf(service, account);
+    const Attributes attributes(service, account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     const std::string label(service); // what a keyring manager lists, and what the user searches for
     ErrorHolder error;
-    const gboolean stored = secret_password_storev_binary_sync(
-        schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, error.out());
+    const gboolean stored = secret_service_store_sync(keyring.proxy(), schema(), attributes.table,
+        SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, error.out());
     secret_value_unref(value);
-    g_hash_table_unref(attributes);
     if (error.error != nullptr)
         return failure(error.error, "store the token");
     if (!stored)
@@ -136,10 +188,13 @@ SecretStore::Result KeyringSecretStore::add(std::string_view service, std::strin
 
 SecretStore::Result KeyringSecretStore::remove(std::string_view service, std::string_view account)
 {
-    GHashTable* attributes = attributesOf(service, account);
+    const Service keyring;
+    if (keyring.proxy() == nullptr)
+        return keyring.failure("delete the token");
+    const Attributes attributes(service, account);
     ErrorHolder error;
-    const gboolean removed = secret_password_clearv_sync(schema(), attributes, nullptr, error.out());
-    g_hash_table_unref(attributes);
+    const gboolean removed
+        = secret_service_clear_sync(keyring.proxy(), schema(), attributes.table, nullptr, error.out());
     if (error.error != nullptr)
         return failure(error.error, "delete the token");
     if (!removed)
@@ -149,11 +204,14 @@ SecretStore::Result KeyringSecretStore::remove(std::string_view service, std::st
 
 SecretStore::Result KeyringSecretStore::removeAny(std::string_view service)
 {
+    const Service keyring;
+    if (keyring.proxy() == nullptr)
+        return keyring.failure("delete the tokens");
     // One item per call, as the caller counts its calls; a plain clear would remove every match at once.
-    GHashTable* attributes = attributesOf(service, std::nullopt);
+    const Attributes attributes(service, std::nullopt);
     ErrorHolder error;
-    GList* items = secret_service_search_sync(nullptr, schema(), attributes, SECRET_SEARCH_NONE, nullptr, error.out());
-    g_hash_table_unref(attributes);
+    GList* items = secret_service_search_sync(
+        keyring.proxy(), schema(), attributes.table, SECRET_SEARCH_NONE, nullptr, error.out());
     if (error.error != nullptr)
         return failure(error.error, "delete the tokens");
     if (items == nullptr)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "model/BuildInfo.h"
 #include "platform/SecretStore.h"
 
 namespace vesk {
 
-// Items in the user's keyring over the Secret Service (libsecret), in the default collection, with the
-// attributes "service" and "account". There is no fallback: without a Secret Service on the session bus
-// every call answers unavailable.
+// Items in the user's keyring, in the default collection of the Secret Service (org.freedesktop.secrets) on
+// the session bus, with the attributes "service" and "account". Every call talks to that service, whatever
+// the environment says; there is no fallback: when it does not answer, every call answers unavailable.
 class KeyringSecretStore final : public SecretStore {
 public:
+    // The schema name the keyring records beside the attributes (its "xdg:schema" attribute).
+    static constexpr const char* kSchemaName = VESK_APP_ID ".GenericPassword";
+
     Result add(std::string_view service, std::string_view account, std::string_view secret) override;
     Lookup find(std::string_view service, std::string_view account) override;
     Result remove(std::string_view service, std::string_view account) override;

@@ -71,13 +71,20 @@ Outcome<TokenEntry> TokenStore::add(const std::string& value, const std::string&
     const auto stored = secrets_.add(service, id, value);
     if (!stored.ok())
         return Outcome<TokenEntry>::failure(stored.reason);
+    const auto previous = defaults_.value(kEntriesKey);
     auto entries = load();
     TokenEntry entry {id, label, kind, std::nullopt};
     entries.push_back(entry);
     Json encoded = json::encode(entries);
     if (const auto saved = defaults_.setValue(kEntriesKey, encoded); !saved) {
-        // A value nobody lists could never be used or removed: take it back out of the keyring.
+        // A value nobody lists could never be used or removed: take it back out of the keyring. The defaults
+        // keep a failed change in memory, where the next save of any key would write the entry without its
+        // value: put the list back as it was.
         secrets_.remove(service, id);
+        if (previous)
+            defaults_.setValue(kEntriesKey, *previous);
+        else
+            defaults_.removeValue(kEntriesKey);
         return Outcome<TokenEntry>::failure("The token list could not be saved. " + saved.reason());
     }
     return Outcome<TokenEntry>::success(std::move(entry));

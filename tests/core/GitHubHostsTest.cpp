@@ -31,6 +31,25 @@ TEST(GitHubHosts, OnlyLoopbackBaseURLsAreAccepted)
         {"127.0.0.1:80", std::nullopt},
         {"http://[::2]", std::nullopt},
         {"", std::nullopt},
+        {"http://127.255.255.254:1", "http://127.255.255.254:1"},
+        {"http://127.0.0.0", std::nullopt},
+        // Forms libcurl does not take for an address and hands to the resolver.
+        {"http://127.08.0.1", std::nullopt},
+        {"http://127.0.0.09:1", std::nullopt},
+        {"http://0127.0.0.1", std::nullopt},
+        {"http://127.000.0.1", std::nullopt},
+        {"http://127.0.0.00", std::nullopt},
+        // Other spellings of an address that are not the canonical dotted form.
+        {"http://127.1", std::nullopt},
+        {"http://127.0.1", std::nullopt},
+        {"http://2130706433", std::nullopt},
+        {"http://0x7f.0.0.1", std::nullopt},
+        {"http://0x7f000001", std::nullopt},
+        {"http://127.0.0.1.", std::nullopt},
+        {"http://localhost.", std::nullopt},
+        {"http://[0:0:0:0:0:0:0:1]", std::nullopt},
+        {"http://[::ffff:127.0.0.1]", std::nullopt},
+        {"http://127.255.255.255", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(GitHubHosts::loopbackBaseURL(text), expected) << text;

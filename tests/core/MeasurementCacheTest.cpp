@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -409,6 +410,38 @@ TEST_F(MeasurementCacheFile, UnreadableStateFailsItsReadersAndWritersChangeNothi
 
     cache.reset("octo");
     EXPECT_EQ(cache.syncState().login, "octo");
+}
+
+TEST_F(MeasurementCacheFile, AnUnreadableStateIsReportedInOurWords)
+{
+    MeasurementCache cache(path());
+    cache.reset("octo");
+    const auto message = [&](const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const DecodingError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    for (const char* bad : {"{\"login\":", "not JSON", R"({"login":5})", R"({"calendarSource":"website"})", "[]"}) {
+        SCOPED_TRACE(bad);
+        {
+            auto db = raw();
+            SQLite::Statement update(db, "UPDATE sync_state SET json = ?1");
+            update.bind(1, bad);
+            update.exec();
+        }
+        const std::string expected = "The sync progress stored in the measurement cache could not be read. Remove "
+                                     "All Data in Settings to start over.";
+        EXPECT_EQ(message([&] { cache.syncState(); }), expected);
+        EXPECT_EQ(
+            message([&] { cache.replaceCalendar({}, CalendarSource::graphQL, at("2024-03-07T00:00:00Z")); }), expected);
+        EXPECT_EQ(message([&] {
+            cache.upsertPullRequests({}, at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-07T00:00:00Z"));
+        }),
+            expected);
+    }
 }
 
 TEST_F(MeasurementCacheFile, DatabaseErrorsUndoTheWholeWrite)

@@ -85,6 +85,23 @@ TEST(DBusNotificationCenter, AServerWithoutMarkupGetsThePlainBody)
     EXPECT_EQ(server.received[0].body, "a <b> & c");
 }
 
+TEST(DBusNotificationCenter, TheStandardSoundIsAskedForWhereTheServerPlaysSounds)
+{
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        FakeNotificationServer server(sound ? QStringList {"actions", "body", "sound"} : kFullCapabilities);
+        ASSERT_TRUE(server.start());
+        DBusNotificationCenter center;
+        center.post("key", "Title", "body");
+        ASSERT_TRUE(processEventsUntil([&] { return !server.received.empty(); }));
+        const auto& hints = server.received[0].hints;
+        EXPECT_EQ(hints.value("sound-name").toString(), sound ? "message-new-instant" : "");
+        EXPECT_FALSE(hints.contains("suppress-sound"));
+        EXPECT_FALSE(hints.contains("sound-file"));
+        EXPECT_EQ(hints.contains("sound-name"), sound);
+    }
+}
+
 TEST(DBusNotificationCenter, OnlyTheDefaultActionOfOurOwnNotificationFromTheServerCounts)
 {
     Posted posted;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform-tests/PlatformTestSupport.h"
+#include "platform-tests/SecretServiceItems.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/TokenStore.h"
@@ -11,10 +12,33 @@ namespace {
 
 constexpr const char* kService = "org.veskograph.Veskograph.github-token";
 
+namespace items = vesk::testing::SecretServiceItems;
+
+// Each case deletes the items of our schema that it added, so the cases pass in any order and on one bus.
+class KeyringTest : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = items::ofOurSchema(); }
+    void TearDown() override
+    {
+        for (const auto& path : items::ofOurSchema()) {
+            if (!before_.contains(path)) {
+                EXPECT_TRUE(items::remove(path)) << path;
+            }
+        }
+        EXPECT_EQ(items::ofOurSchema(), before_);
+    }
+
+private:
+    std::set<std::string> before_;
+};
+
+using KeyringSecretStoreTest = KeyringTest;
+using KeyringTokenStoreTest = KeyringTest;
+
 } // namespace
 
 // These cases run against a real gnome-keyring on a private bus (run-with-session-bus.sh --keyring).
-TEST(KeyringSecretStore, StoresFindsAndRemovesOneItem)
+TEST_F(KeyringSecretStoreTest, StoresFindsAndRemovesOneItem)
 {
     KeyringSecretStore store;
     EXPECT_EQ(store.find(kService, "A").status, SecretStore::Status::notFound);
@@ -32,7 +56,7 @@ TEST(KeyringSecretStore, StoresFindsAndRemovesOneItem)
     EXPECT_EQ(store.find(kService, "B").secret, "ghp_two");
 }
 
-TEST(KeyringSecretStore, AnAddNeverReplacesAnExistingItem)
+TEST_F(KeyringSecretStoreTest, AnAddNeverReplacesAnExistingItem)
 {
     KeyringSecretStore store;
     ASSERT_TRUE(store.add(kService, "A", "first").ok());
@@ -40,7 +64,7 @@ TEST(KeyringSecretStore, AnAddNeverReplacesAnExistingItem)
     EXPECT_EQ(store.find(kService, "A").secret, "first");
 }
 
-TEST(KeyringSecretStore, SecretBytesComeBackUnchanged)
+TEST_F(KeyringSecretStoreTest, SecretBytesComeBackUnchanged)
 {
     KeyringSecretStore store;
     const std::string bytes("caf\xc3\xa9 \xff\xfe", 8);
@@ -48,7 +72,7 @@ TEST(KeyringSecretStore, SecretBytesComeBackUnchanged)
     EXPECT_EQ(store.find(kService, "A").secret, bytes);
 }
 
-TEST(KeyringSecretStore, RemoveAnyTakesOneItemOfTheServicePerCall)
+TEST_F(KeyringSecretStoreTest, RemoveAnyTakesOneItemOfTheServicePerCall)
 {
     KeyringSecretStore store;
     for (const char* account : {"A", "B", "C"})
@@ -63,7 +87,27 @@ TEST(KeyringSecretStore, RemoveAnyTakesOneItemOfTheServicePerCall)
     EXPECT_EQ(store.find("another.service", "A").secret, "kept");
 }
 
-TEST(KeyringTokenStore, TokensLiveInTheKeyringAndTheirListInTheDefaults)
+TEST_F(KeyringSecretStoreTest, EveryCallGoesToTheSecretServiceWhateverTheBackendVariableSays)
+{
+    // The library's file backend, set up so that it would work without asking anyone for a password.
+    vesk::testing::TempDir folder;
+    const auto file = folder.path() / "keyring.file";
+    const vesk::testing::ScopedEnv backend("SECRET_BACKEND", "file");
+    const vesk::testing::ScopedEnv path("SECRET_FILE_TEST_PATH", file.c_str());
+    const vesk::testing::ScopedEnv password("SECRET_FILE_TEST_PASSWORD", "vesk-test");
+
+    KeyringSecretStore store;
+    ASSERT_TRUE(store.add(kService, "A", "github_pat_NOT_IN_A_FILE").ok());
+    EXPECT_EQ(items::matching({{"service", kService}, {"account", "A"}}).size(), 1u);
+    EXPECT_EQ(store.find(kService, "A").secret, "github_pat_NOT_IN_A_FILE");
+    EXPECT_TRUE(store.remove(kService, "A").ok());
+    ASSERT_TRUE(store.add(kService, "B", "github_pat_NOT_IN_A_FILE").ok());
+    EXPECT_TRUE(store.removeAny(kService).ok()); // what deleting every token relies on
+    EXPECT_TRUE(items::matching({{"service", kService}}).empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(KeyringTokenStoreTest, TokensLiveInTheKeyringAndTheirListInTheDefaults)
 {
     vesk::testing::TemporaryXdgFolders xdg;
     const auto file = *FileDefaultsStore::standardPath();

@@ -10,6 +10,12 @@ using namespace vesk;
 // This program runs on a private bus with no Secret Service: every keyring call must say so and store nothing.
 TEST(NoKeyring, EveryCallAnswersUnavailableWithAReason)
 {
+    // Not even in the library's file backend, set up so that it would work without asking for a password.
+    vesk::testing::TempDir folder;
+    const vesk::testing::ScopedEnv backend("SECRET_BACKEND", "file");
+    const vesk::testing::ScopedEnv path("SECRET_FILE_TEST_PATH", (folder.path() / "keyring.file").c_str());
+    const vesk::testing::ScopedEnv password("SECRET_FILE_TEST_PASSWORD", "vesk-test");
+
     KeyringSecretStore store;
     const auto added = store.add("org.veskograph.Veskograph.github-token", "ID", "github_pat_secret");
     EXPECT_EQ(added.status, SecretStore::Status::unavailable);
@@ -19,6 +25,7 @@ TEST(NoKeyring, EveryCallAnswersUnavailableWithAReason)
     EXPECT_EQ(store.find("org.veskograph.Veskograph.github-token", "ID").status, SecretStore::Status::unavailable);
     EXPECT_EQ(store.remove("org.veskograph.Veskograph.github-token", "ID").status, SecretStore::Status::unavailable);
     EXPECT_EQ(store.removeAny("org.veskograph.Veskograph.github-token").status, SecretStore::Status::unavailable);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST(NoKeyring, AddingATokenFailsAndWritesNothingInTheClear)

@@ -87,13 +87,32 @@ TEST_F(TokenStoreTest, AKeyringRefusalListsNothingAndSaysWhy)
     EXPECT_EQ(defaults.writes, 0);
 }
 
-TEST_F(TokenStoreTest, AListThatCannotBeSavedTakesTheValueBackOut)
+TEST_F(TokenStoreTest, AListThatCannotBeSavedLeavesNothingOfTheAddBehind)
 {
-    defaults.failWrites = true;
-    const auto added = store.add("github_pat_x", "Work");
-    EXPECT_FALSE(added);
-    EXPECT_EQ(itemsOfService(), 0u);
-    EXPECT_NE(added.reason().find("could not be saved"), std::string::npos);
+    // Without a list before, and with one entry listed.
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed);
+        defaults.values = Json::object();
+        secrets.items.clear();
+        defaults.failWrites = false;
+        std::optional<TokenEntry> kept;
+        if (listed)
+            kept = added("github_pat_kept");
+        const auto before = defaults.values;
+
+        defaults.failWrites = true;
+        const auto failed = store.add("github_pat_x", "Work");
+        EXPECT_FALSE(failed);
+        EXPECT_NE(failed.reason().find("could not be saved"), std::string::npos);
+        EXPECT_EQ(itemsOfService(), listed ? 1u : 0u);
+        EXPECT_EQ(defaults.values, before);
+
+        // The next save of anything writes no entry without a value.
+        defaults.failWrites = false;
+        store.updateOwners({});
+        EXPECT_EQ(store.load(), listed ? std::vector<TokenEntry> {*kept} : std::vector<TokenEntry> {});
+        EXPECT_EQ(store.accessTokens().size(), store.load().size());
+    }
 }
 
 TEST_F(TokenStoreTest, AccessTokensKeepListOrderAndSkipUnreadableValues)

@@ -92,7 +92,7 @@ SyncState readState(SQLite::Database& db)
     SQLite::Statement query(db, "SELECT json FROM sync_state WHERE id = 1");
     if (!query.executeStep())
         return SyncState {};
-    return SyncState::fromJson(json::parse(query.getColumn(0).getString()));
+    return SyncState::fromStoredText(query.getColumn(0).getString());
 }
 
 void writeState(SQLite::Database& db, const SyncState& state)

@@ -34,6 +34,15 @@ SyncState SyncState::fromJson(const Json& j)
     return state;
 }
 
+SyncState SyncState::fromStoredText(std::string_view text)
+{
+    try {
+        return fromJson(json::parse(text));
+    } catch (const DecodingError& error) {
+        throw DecodingError(error.kind(), kUnreadableMessage);
+    }
+}
+
 Json SyncState::toJson() const
 {
     Json j = Json::object();

@@ -1,5 +1,6 @@
 #include "github/GitHubHosts.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "text/Text.h"
@@ -18,22 +19,26 @@ bool isDigits(std::string_view text)
     return true;
 }
 
+// 127.0.0.1 to 127.255.255.254 written the one way libcurl reads as an address: four decimal parts without
+// leading zeros. Any other spelling ("127.08.0.1", "127.1") goes to the resolver, and so wherever DNS says.
 bool isLoopbackIPv4(std::string_view host)
 {
+    std::uint32_t address = 0;
     int parts = 0;
     while (true) {
         const auto dot = host.find('.');
         const auto part = host.substr(0, dot);
-        if (!isDigits(part) || part.size() > 3 || std::atoi(std::string(part).c_str()) > 255)
+        if (!isDigits(part) || part.size() > 3 || (part.size() > 1 && part.front() == '0'))
             return false;
-        if (parts == 0 && part != "127")
+        const auto value = std::atoi(std::string(part).c_str());
+        if (value > 255 || ++parts > 4)
             return false;
-        ++parts;
+        address = address << 8 | static_cast<std::uint32_t>(value);
         if (dot == std::string_view::npos)
             break;
         host.remove_prefix(dot + 1);
     }
-    return parts == 4;
+    return parts == 4 && address >> 24 == 127 && address != 0x7f000000 && address != 0x7fffffff;
 }
 
 } // namespace

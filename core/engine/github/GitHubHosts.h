@@ -22,8 +22,9 @@ struct GitHubHosts {
     // The real hosts, except where the test variables name a loopback server; any other value is refused and
     // the real host is used.
     static GitHubHosts fromEnvironment();
-    // A base URL that points at this machine: http or https, host 127.x.x.x, localhost or [::1], an optional
-    // port, and no user, path, query or fragment (a single trailing "/" is dropped). Anything else gives none.
+    // A base URL that points at this machine without a name lookup: http or https, host 127.0.0.1 to
+    // 127.255.255.254 in canonical dotted form, localhost or [::1], an optional port, and no user, path, query
+    // or fragment (a single trailing "/" is dropped). Anything else gives none.
     static std::optional<std::string> loopbackBaseURL(std::string_view text);
 
     bool operator==(const GitHubHosts&) const = default;

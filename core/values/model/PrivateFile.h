@@ -8,9 +8,10 @@ namespace vesk {
 // Files only this user may read, replaced in one step so that a reader sees the old bytes or the new ones,
 // never a mix.
 namespace PrivateFile {
-// Writes the bytes to a temporary file (mode 0600) in the target's folder, flushes it to disk and renames
-// it over the target. The folder must exist. Throws std::filesystem::filesystem_error; on failure the
-// target is unchanged and the temporary file is gone.
+// Writes the bytes to a temporary file (mode 0600, ".<name>.XXXXXX" in the target's folder, locked while it is
+// written), flushes it to disk and renames it over the target. Temporary files of this target that no write
+// holds (left by a process killed mid-write) are removed first. The folder must exist. Throws
+// std::filesystem::filesystem_error; on failure the target is unchanged and the temporary file is gone.
 void write(const std::filesystem::path& target, std::string_view bytes);
 } // namespace PrivateFile
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Text.h"
+
 namespace vesk {
 
 std::string Goal::scopeLabel(const std::vector<std::string>& repositories)
@@ -15,11 +17,12 @@ std::string Goal::scopeLabel(const std::vector<std::string>& repositories)
 
 std::string Goal::targetDigits(std::string_view typed)
 {
-    // Bytes of multi-byte characters are all 0x80 or above, so only ASCII digits pass.
+    // A character counts only when it is one ASCII scalar: a digit followed by a mark or a variation
+    // selector is another character.
     std::string digits;
-    for (const char c : typed) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
+    for (const auto character : text::characters(typed)) {
+        if (character.size() == 1 && character[0] >= '0' && character[0] <= '9') {
+            digits += character[0];
             if (digits.size() == 3)
                 break;
         }

@@ -23,7 +23,8 @@ struct Goal {
 
     // "all readable repositories", the one name, or "N repositories".
     static std::string scopeLabel(const std::vector<std::string>& repositories);
-    // What may stand in the target field: at most three ASCII digits of the typed text.
+    // What may stand in the target field: the first three characters of the typed text that are ASCII digits
+    // (a digit with a mark or a variation selector on it is a different character).
     static std::string targetDigits(std::string_view typed);
     // The typed target clamped into 1...999; no value when nothing was typed that counts.
     static std::optional<std::int64_t> typedTarget(std::string_view typed);

@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 // ICU's UTF-8 macros use C casts.
@@ -133,6 +134,25 @@ std::string capitalized(std::string_view text)
         return std::string(text);
     u.toTitle(words.get(), icu::Locale::getRoot());
     return toUtf8(u);
+}
+
+std::vector<std::string_view> characters(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // Over UTF-8 the iterator's positions are byte offsets into `text`.
+    std::unique_ptr<UText, decltype(&utext_close)> utf8(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
+    std::unique_ptr<icu::BreakIterator> clusters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status))
+        clusters->setText(utf8.get(), status);
+    if (U_FAILURE(status)) // without ICU's data the text stays one piece, so nothing inside it passes alone
+        return text.empty() ? std::vector<std::string_view> {} : std::vector<std::string_view> {text};
+    std::vector<std::string_view> out;
+    for (int32_t start = clusters->first(), end = clusters->next(); end != icu::BreakIterator::DONE;
+         start = end, end = clusters->next())
+        out.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return out;
 }
 
 bool isValidUtf8(std::string_view bytes)

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Unicode text operations on UTF-8, done with ICU in the root locale so they never depend on the user's locale.
 namespace vesk::text {
@@ -24,6 +25,9 @@ std::string foldingDiacritics(std::string_view text);
 std::string canonicallyComposed(std::string_view text);
 // The first letter of each word upper-cased, the rest lower-cased.
 std::string capitalized(std::string_view text);
+// The characters the user sees (extended grapheme clusters: a base with its marks, a keycap, a flag), as
+// slices of the text; a byte that is not UTF-8 stands alone.
+std::vector<std::string_view> characters(std::string_view text);
 // Whether the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 

@@ -2,8 +2,13 @@
 
 #include <fstream>
 
+#include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/Folders.h"
 #include "model/PrivateFile.h"
@@ -93,6 +98,39 @@ TEST(PrivateFile, ReplacesTheTargetWithAUserOnlyFileAndLeavesNoTemporary)
     EXPECT_EQ(readFile(target), "new bytes");
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(PrivateFile, AWriteRemovesTheTemporaryFilesThatEarlierWritesOfTheSameFileLeftBehind)
+{
+    TempDir dir;
+    const auto make = [&](const std::string& name) { std::ofstream(dir.path() / name) << "leftover"; };
+    make(".snapshot.json.a1B2c3");
+    make(".snapshot.json.ZZZZZZ");
+    const std::set<std::string> others {
+        ".snapshot.json.abc1234", // not a name a write makes
+        ".snapshot.json.ab-123", ".snapshot.json",
+        ".defaults.json.a1B2c3", // another file's
+        "snapshot.json.a1B2c3",
+        ".snapshot.json.HELD00", // a write still in progress holds it
+    };
+    for (const auto& name : others)
+        make(name);
+    std::filesystem::create_directory(dir.path() / ".snapshot.json.FOLDER");
+    std::filesystem::create_symlink(dir.path() / ".defaults.json.a1B2c3", dir.path() / ".snapshot.json.LINK00");
+    const int held = ::open((dir.path() / ".snapshot.json.HELD00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    PrivateFile::write(dir.path() / "snapshot.json", "new bytes");
+    ::close(held);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    auto expected = others;
+    expected.insert({"snapshot.json", ".snapshot.json.FOLDER", ".snapshot.json.LINK00"});
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(readFile(dir.path() / "snapshot.json"), "new bytes");
+    EXPECT_EQ(readFile(dir.path() / ".defaults.json.a1B2c3"), "leftover");
 }
 
 TEST(PrivateFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing)

@@ -65,3 +65,17 @@ TEST(Text, DecimalsWithOneFractionDigitAndTheLocalesGrouping)
     EXPECT_EQ(formatDecimal(std::numeric_limits<double>::quiet_NaN(), 1, "en_US"), "");
     EXPECT_EQ(formatDecimal(std::numeric_limits<double>::infinity(), 1, "en_US"), "");
 }
+
+TEST(Text, CharactersAreGraphemeClusters)
+{
+    using Pieces = std::vector<std::string_view>;
+    EXPECT_EQ(characters(""), Pieces {});
+    EXPECT_EQ(characters("a\r\nb"), (Pieces {"a", "\r\n", "b"}));
+    EXPECT_EQ(characters("1\xEF\xB8\x8F\xE2\x83\xA3"
+                         "2"),
+        (Pieces {"1\xEF\xB8\x8F\xE2\x83\xA3", "2"})); // keycap 1, 2
+    EXPECT_EQ(characters("e\xCC\x81\xCC\xA3x"), (Pieces {"e\xCC\x81\xCC\xA3", "x"})); // e with two marks
+    EXPECT_EQ(characters("\xFF"
+                         "7\xE2"),
+        (Pieces {"\xFF", "7", "\xE2"})); // stray bytes stand alone
+}
