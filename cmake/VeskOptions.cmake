@@ -21,14 +21,24 @@ function(vesk_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vesk_options GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-    # gtest_discover_tests flattens list-valued PROPERTIES ("core;e2e" would keep only "core", and ENVIRONMENT only
-    # its first entry), so the properties are set by a script CTest reads after the discovered test list.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
     set(environment TZ=Europe/Berlin LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+    vesk_discover_gtests(${name} LABELS ${ARG_LABELS} ENV ${environment})
+endfunction()
+
+# Lets CTest list the cases of a GoogleTest program one by one, each with the labels and environment given.
+# gtest_discover_tests flattens list-valued PROPERTIES ("core;e2e" would keep only "core", and ENVIRONMENT only
+# its first entry), so the properties are set by a script CTest reads after the discovered test list.
+function(vesk_discover_gtests name)
+    cmake_parse_arguments(ARG "" "" "LABELS;ENV" ${ARGN})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
+    set(properties "LABELS \"${ARG_LABELS}\"")
+    if(ARG_ENV)
+        string(APPEND properties " ENVIRONMENT \"${ARG_ENV}\"")
+    endif()
     set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${properties_file}
         "if(${name}_TESTS)\n"
-        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\")\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()

@@ -41,7 +41,8 @@ BuildInfoDictionary BuildStamp::currentInfo()
 
 BuildStamp BuildStamp::current()
 {
-    return fromInfo(currentInfo());
+    static const BuildStamp stamp = fromInfo(currentInfo());
+    return stamp;
 }
 
 std::string BuildStamp::summary() const

@@ -25,7 +25,7 @@ struct BuildStamp {
 
     // Reads the three keys of a build's information; a missing key or one that is not a text gives "unknown".
     static BuildStamp fromInfo(const BuildInfoDictionary& info);
-    // This program's own stamp, configured at build time.
+    // This program's own stamp, configured at build time; computed once per process and reused.
     static BuildStamp current();
     // The information dictionary of this build.
     static BuildInfoDictionary currentInfo();
