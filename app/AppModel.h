@@ -33,6 +33,17 @@ namespace vesk {
 class MeasurementCache;
 class SyncRunner;
 
+// What adding a token came to. `reason` says why for notSaved (an empty value, or the token store's own reason)
+// and is empty otherwise.
+struct TokenAddOutcome {
+    enum class Case { added = 0, alreadySaved = 1, classicNotAllowed = 2, notSaved = 3 };
+
+    Case kind = Case::notSaved;
+    std::string reason;
+
+    bool operator==(const TokenAddOutcome&) const = default;
+};
+
 // The application's one central state, on the GUI thread: the settings, the saved tokens, the snapshot every
 // view and the widget draw, the refresh gate and what the last sync reported. Screens read its fields, listen
 // to their change signals (each emitted only when the value really changed) and call its operations; they never
@@ -79,6 +90,18 @@ public:
 
     // Opens a window of the given identifier; set by the shell.
     using OpenWindowAction = std::function<void(const std::string& windowID)>;
+
+    // What removing all data came to.
+    struct Removal {
+        // The tokens saved when the removal began, for the user to revoke on GitHub.
+        std::vector<TokenEntry> tokens;
+        // Whether the keyring holds no token item any more.
+        bool keychainCleared = false;
+        // One text per step that failed, in the order of the steps; empty when everything was removed.
+        std::vector<std::string> problems;
+
+        bool operator==(const Removal&) const = default;
+    };
 
     // Starts the model: reads the settings, tokens, flags and parked goal, opens the cache, builds the first
     // snapshot, subscribes to wakes; the poll loop's first pass runs once the event loop turns.
@@ -152,6 +175,30 @@ public:
     // bytes changed.
     void publishToWidget();
 
+    // Tokens. The value is trimmed of white space first; the label of spaces and tabs, and an empty one is
+    // named "Personal" (no token yet) or "Token N". An added token refreshes.
+    TokenAddOutcome addToken(const std::string& value, const std::string& label);
+    // Deletes the token's keyring item and entry and refreshes; when the keyring refuses, the token stays and
+    // keychainProblem says so among the notices until a later removal succeeds.
+    void removeToken(const std::string& id);
+
+    // Saved configurations: every change goes through setSettings(); an unknown id changes nothing.
+    // Applying one without a goal parks the current goal.
+    void applyConfiguration(const std::string& id);
+    // Saves the dashboard fields under a new id and makes it current.
+    void saveConfiguration(const std::string& name);
+    // Replaces the current configuration's fields with the settings' (keeping its id and name).
+    void updateConfiguration();
+    void renameConfiguration(const std::string& id, const std::string& name);
+    // Removes every configuration with the id; the current one is then none.
+    void deleteConfiguration(const std::string& id);
+
+    // Removes every trace of the program's data: stops a running sync and waits for it (never blocking the GUI
+    // thread), then the keyring items, the cache's rows, the startup entry, the notifications, the shared
+    // snapshot and the defaults. `done` gets the result. From the start on, nothing syncs and nothing of ours is
+    // written again in this process; the settings stay in memory only.
+    void removeAllData(std::function<void(const Removal&)> done = {});
+
 signals:
     void settingsChanged();
     void snapshotChanged();
@@ -218,6 +265,9 @@ private:
     DashboardSnapshot buildSnapshot(const std::string& account, const std::vector<std::string>& problems) const;
     void setReadFailure(const std::exception& error);
 
+    // Data removal after the running sync is over.
+    void finishRemoval(Removal removal, std::function<void(const Removal&)> done);
+
     AppServices services_;
     SealableDefaultsStore defaults_;
     TokenStore tokenStore_;
@@ -248,6 +298,7 @@ private:
     std::optional<SetAside> unreadableSettings_; // set aside before the first save
     std::string setAsideNotice_;
     bool pollCancelled_ = false;
+    bool defaultsRemoved_ = false;
     std::function<void()> syncDone_; // the running sync's continuation
     std::vector<std::function<void()>> whenIdle_; // run once the gate is idle again
 

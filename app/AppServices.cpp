@@ -9,6 +9,7 @@
 #include "platform/DBusWidgetCenter.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
+#include "platform/LoginItem.h"
 #include "platform/LogindWakeMonitor.h"
 
 namespace vesk {
@@ -35,6 +36,7 @@ AppServices AppServices::production()
     services.cachePath = &standardCachePath;
     services.makeSyncRunner
         = [](std::shared_ptr<MeasurementCache> cache) { return CoordinatorSyncRunner::make(std::move(cache)); };
+    services.unregisterLoginItem = [] { return LoginItem::unregisterIfRegistered(); };
     return services;
 }
 

@@ -15,6 +15,8 @@ public:
 
     void seal() { sealed_ = true; }
     bool isSealed() const { return sealed_; }
+    // The store itself, for the removal's own last step.
+    DefaultsStore& unsealed() { return store_; }
 
     std::optional<Json> value(std::string_view key) const override { return store_.value(key); }
     Outcome<> setValue(std::string_view key, const Json& value) override

@@ -25,6 +25,21 @@ function(vesk_add_gtest name)
     vesk_discover_gtests(${name} LABELS ${ARG_LABELS} ENV ${environment})
 endfunction()
 
+# Adds a GoogleTest program of Qt parts: its main() (vesk-qt-test-main, from tests/platform) makes the Qt
+# application object and pins the environment. With WRAPPER, every case (and the listing) runs through that
+# command, such as the private-bus script.
+function(vesk_add_qt_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    if(ARG_WRAPPER)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_WRAPPER}")
+    endif()
+    target_link_libraries(${name} PRIVATE vesk_options vesk-qt-test-main GTest::gtest GTest::gmock Qt6::Test
+        ${ARG_LIBS})
+    vesk_discover_gtests(${name} LABELS ${ARG_LABELS})
+endfunction()
+
 # Lets CTest list the cases of a GoogleTest program one by one, each with the labels and environment given.
 # gtest_discover_tests flattens list-valued PROPERTIES ("core;e2e" would keep only "core", and ENVIRONMENT only
 # its first entry), so the properties are set by a script CTest reads after the discovered test list.

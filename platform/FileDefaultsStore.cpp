@@ -103,16 +103,31 @@ Outcome<> FileDefaultsStore::removeDomain()
         writeProblem_ = "The settings file " + file_.string() + " could not be deleted (" + error.message() + ").";
         return answer(false);
     }
+    // Settings set aside as unreadable are settings too.
+    for (int attempt = 1; attempt <= kMaxSetAsideCopies; ++attempt) {
+        std::filesystem::remove(setAsidePath(attempt), error);
+        if (error) {
+            writeProblem_ = "The set-aside settings file " + setAsidePath(attempt).string() + " could not be deleted ("
+                + error.message() + ").";
+            return answer(false);
+        }
+    }
     loadNotice_.clear();
     writeProblem_.clear();
     return answer(true);
 }
 
+std::filesystem::path FileDefaultsStore::setAsidePath(int attempt) const
+{
+    auto aside = file_;
+    aside += attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
+    return aside;
+}
+
 bool FileDefaultsStore::setAsideUnreadable()
 {
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        auto aside = file_;
-        aside += attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
+    for (int attempt = 1; attempt <= kMaxSetAsideCopies; ++attempt) {
+        const auto aside = setAsidePath(attempt);
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
             continue;

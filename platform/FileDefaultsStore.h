@@ -12,10 +12,12 @@ namespace vesk {
 //
 // A file that cannot be read or does not hold a JSON object is never overwritten: it is kept as it is while
 // nothing changes, and renamed aside (defaults.json.unreadable, -2, ...) before the first write, and problem()
-// tells the user where it went.
+// tells the user where it went. removeDomain() deletes the file and the copies set aside.
 class FileDefaultsStore final : public DefaultsStore {
 public:
     static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+    // How many unreadable files are set aside at most (defaults.json.unreadable, -2, ... -100).
+    static constexpr int kMaxSetAsideCopies = 100;
 
     explicit FileDefaultsStore(std::filesystem::path file);
     // The user's defaults file; no value when no configuration folder can be resolved.
@@ -34,6 +36,7 @@ private:
     bool persist();
     Outcome<> answer(bool written) const;
     bool setAsideUnreadable();
+    std::filesystem::path setAsidePath(int attempt) const;
 
     std::filesystem::path file_;
     Json values_ = Json::object();

@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/AppModel.h"
 #include "app/SyncRunner.h"
+#include "platform-tests/FakeNotificationServer.h"
 #include "platform-tests/PlatformTestSupport.h"
+#include "platform/DBusNotificationCenter.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/fakes/FakeNotificationCenter.h"
@@ -34,6 +39,8 @@ struct AppEndToEnd : ::testing::Test {
     SimulatedGitHub github {server};
     std::shared_ptr<FakeWidgetCenter> widgets = std::make_shared<FakeWidgetCenter>();
     std::shared_ptr<FakePollScheduler> scheduler = std::make_shared<FakePollScheduler>();
+    std::shared_ptr<NotificationCenter> notifications = std::make_shared<FakeNotificationCenter>();
+    AppServices::LoginItemRemoval unregisterLoginItem = [] { return std::optional<std::string>(); };
     std::unique_ptr<AppModel> model;
 
     AppEndToEnd()
@@ -52,7 +59,8 @@ struct AppEndToEnd : ::testing::Test {
         AppServices services;
         services.defaults = std::make_shared<FileDefaultsStore>(defaultsFile());
         services.secrets = std::make_shared<KeyringSecretStore>();
-        services.notifications = std::make_shared<FakeNotificationCenter>();
+        services.notifications = notifications;
+        services.unregisterLoginItem = unregisterLoginItem;
         services.wake = std::make_shared<FakeWakeMonitor>();
         services.widgets = widgets;
         services.scheduler = scheduler;
@@ -142,4 +150,93 @@ TEST_F(AppEndToEnd, ATokenWithoutUsernameMeasuresItsOwnerIntoCacheSnapshotAndSha
     EXPECT_EQ(again.account(), "octo");
     ASSERT_TRUE(again.lastReport());
     EXPECT_EQ(again.lastReport()->pullRequestSyncMode, PullRequestSyncMode::changesOnly);
+}
+
+TEST_F(AppEndToEnd, ATokenIsAddedToAndRemovedFromTheRealKeyring)
+{
+    auto& m = start();
+    const auto added = m.addToken(" " + kToken + "\n", "");
+    ASSERT_EQ(added.kind, TokenAddOutcome::Case::added) << added.reason;
+    ASSERT_EQ(m.tokens().size(), 1u);
+    const auto id = m.tokens()[0].id;
+    KeyringSecretStore keyring;
+    EXPECT_EQ(keyring.find(TokenStore::service, id).secret, kToken);
+    EXPECT_EQ(m.addToken(kToken, "Again").kind, TokenAddOutcome::Case::alreadySaved);
+
+    // The refresh it started measured the owner.
+    EXPECT_TRUE(processEventsUntil([&] { return !m.tokens().empty() && m.tokens()[0].owner == "octo"; }));
+    EXPECT_TRUE(processEventsUntil([&] { return !m.gate().isRunning(); }));
+    m.removeToken(id);
+    EXPECT_FALSE(m.keychainProblem());
+    EXPECT_TRUE(m.tokens().empty());
+    EXPECT_EQ(keyring.find(TokenStore::service, id).status, SecretStore::Status::notFound);
+    EXPECT_TRUE(processEventsUntil([&] { return !m.gate().isRunning(); }));
+}
+
+TEST_F(AppEndToEnd, RemovingAllDataLeavesNoTraceOfTheAccountInAnyFileOrTheKeyring)
+{
+    // A private account: its login, titles and token must all go.
+    const std::string login = "vesk-e2e-owner";
+    const std::string titleMark = "Vesk-secret-title";
+    const Instant now = clock.now();
+    github.addAccount(login, kToken + "2");
+    auto pullRequests = SimulatedGitHub::generatePullRequests(300, now - Seconds {400 * 86400.0}, now - Seconds {7200});
+    for (auto& pr : pullRequests)
+        pr.title = titleMark + "-" + std::to_string(pr.number);
+    pullRequests.push_back({"PR_today", 9999, titleMark + "-today", login + "/private", false, now - Seconds {7200},
+        now - Seconds {3600}, now - Seconds {3600}});
+    github.setPullRequests(login, pullRequests);
+
+    FakeNotificationServer notificationServer({"actions", "body", "body-markup"});
+    ASSERT_TRUE(notificationServer.start());
+    notifications = std::make_shared<DBusNotificationCenter>();
+    const auto autostart = xdg.config() / "autostart" / "org.veskograph.Veskograph.desktop";
+    std::filesystem::create_directories(autostart.parent_path());
+    std::ofstream(autostart) << "[Desktop Entry]\nType=Application\nExec=/usr/bin/veskograph\n";
+    // The real login item comes with the shell; this one removes the file the same way.
+    unregisterLoginItem = [autostart] {
+        return std::filesystem::remove(autostart) ? std::nullopt : std::optional<std::string>("missing");
+    };
+    {
+        FileDefaultsStore defaults(defaultsFile());
+        KeyringSecretStore keyring;
+        ASSERT_TRUE(TokenStore(defaults, keyring).add(kToken + "2", "Personal").ok());
+        DashboardSettings settings;
+        settings.timeZoneID = "UTC";
+        settings.goal = Goal {Metric::prsMerged, 1};
+        ASSERT_TRUE(defaults.setValue(AppModel::kSettingsKey, settings.encoded()));
+        ASSERT_TRUE(defaults.setValue(QuotaNotifier::kSwitchKey, true));
+    }
+    auto setAside = defaultsFile();
+    setAside += ".unreadable";
+    std::ofstream(setAside) << "{\"settings\": \"" << login << "\"";
+
+    auto& m = start();
+    ASSERT_EQ(m.account(), login);
+    ASSERT_TRUE(m.snapshot().quota && m.snapshot().quota->isReached);
+    ASSERT_TRUE(processEventsUntil([&] { return notificationServer.received.size() == 1; }));
+    ASSERT_TRUE(anyFileContains(xdg.root(), titleMark));
+    ASSERT_TRUE(anyFileContains(xdg.root(), login));
+
+    std::optional<AppModel::Removal> removal;
+    m.removeAllData([&](const AppModel::Removal& result) { removal = result; });
+    ASSERT_TRUE(processEventsUntil([&] { return removal.has_value(); }));
+    EXPECT_TRUE(removal->keychainCleared);
+    EXPECT_TRUE(removal->problems.empty()) << removal->problems.front();
+    ASSERT_EQ(removal->tokens.size(), 1u);
+
+    KeyringSecretStore keyring;
+    EXPECT_EQ(keyring.find(TokenStore::service, removal->tokens[0].id).status, SecretStore::Status::notFound);
+    EXPECT_EQ(keyring.removeAny(TokenStore::service).status, SecretStore::Status::notFound);
+    // Every file left, the cache among them, read byte by byte.
+    for (const std::string& needle : {login, titleMark, kToken})
+        EXPECT_FALSE(anyFileContains(xdg.root(), needle)) << needle;
+    EXPECT_TRUE(std::filesystem::exists(xdg.data() / "Veskograph" / "cache.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(defaultsFile()));
+    EXPECT_FALSE(std::filesystem::exists(setAside));
+    EXPECT_FALSE(std::filesystem::exists(autostart));
+    EXPECT_FALSE(std::filesystem::exists(*SharedSnapshot::url()));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return notificationServer.closed.size() == notificationServer.received.size(); }));
+    EXPECT_EQ(notificationServer.closed, std::vector<uint> {notificationServer.received[0].id});
 }

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "cache/CacheSchema.h"
 #include "cache/MeasurementCache.h"
+#include "cache/PullRequestRows.h"
 #include "model/MeasurementError.h"
 #include "support/TempDir.h"
 
@@ -378,6 +380,43 @@ TEST_F(MeasurementCacheFile, EraseAllLeavesAUsableEmptyCache)
     EXPECT_TRUE(cache.holds("someone-else"));
     cache.save({"steps", "2024-03-05", 1});
     EXPECT_EQ(cache.days("steps").size(), 1U);
+}
+
+TEST_F(MeasurementCacheFile, EraseAllLeavesNoByteOfTheDataInTheFile)
+{
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    MeasurementCache cache(path());
+    cache.reset("vesk-secret-owner");
+    cache.replacePullRequests({pr("kept", "2024-03-05T10:00:00Z", "Second-confidential-title")},
+        at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-06T00:00:00Z"));
+    {
+        // Rows an earlier write deleted without zeroing them (a build of SQLite without secure deletion): their
+        // bytes stay in the file's free pages.
+        auto db = raw();
+        db.exec("PRAGMA secure_delete = OFF");
+        std::vector<PullRequestRecord> records;
+        for (int i = 0; i < 400; ++i)
+            records.push_back(pr("old" + std::to_string(i), "2024-03-05T10:00:00Z", "Quietly-leaked-roadmap"));
+        SQLite::Statement insert(db, PullRequestRows::kInsert);
+        for (const auto& record : records) {
+            PullRequestRows::bind(insert, record);
+            insert.exec();
+            insert.reset();
+        }
+        db.exec("DELETE FROM pull_requests WHERE id LIKE 'old%'");
+    }
+    ASSERT_NE(bytesOf(path()).find("Quietly-leaked-roadmap"), std::string::npos);
+    cache.eraseAll();
+    for (const auto& entry : std::filesystem::directory_iterator(path().parent_path())) {
+        const auto bytes = bytesOf(entry.path());
+        for (const char* needle : {"Quietly-leaked-roadmap", "Second-confidential-title", "vesk-secret-owner"})
+            EXPECT_EQ(bytes.find(needle), std::string::npos) << needle << " in " << entry.path();
+    }
 }
 
 TEST_F(MeasurementCacheFile, UnreadableStateFailsItsReadersAndWritersChangeNothing)

@@ -87,7 +87,7 @@ TEST_F(FileDefaultsStoreTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheFirstWri
     }
 }
 
-TEST_F(FileDefaultsStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstOneSetAside)
+TEST_F(FileDefaultsStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstOneSetAsideAndBothGoWithTheDomain)
 {
     auto first = file;
     first += ".unreadable";
@@ -99,6 +99,12 @@ TEST_F(FileDefaultsStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstOneSetA
     auto second = file;
     second += ".unreadable-2";
     EXPECT_EQ(readFile(second), "not json");
+
+    // Removing the domain takes the copies set aside along, and nothing else of the folder.
+    std::ofstream(xdg.config() / "veskograph" / "notes.txt") << "not ours to delete";
+    ASSERT_TRUE(store.removeDomain());
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(file.parent_path()), {}),
+        std::vector<std::filesystem::path> {xdg.config() / "veskograph" / "notes.txt"});
 }
 
 TEST_F(FileDefaultsStoreTest, AWriteThatFailsSaysSoAndKeepsTheValueInMemory)

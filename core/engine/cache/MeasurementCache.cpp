@@ -325,12 +325,16 @@ void MeasurementCache::eraseAll()
 {
     std::lock_guard lock(database_->mutex);
     auto& db = database_->connection;
+    // Deleted rows would otherwise stay readable in the file's free pages: zero what this deletes, then
+    // rebuild the file without free pages (pages freed by earlier writes still hold old rows).
+    db.exec("PRAGMA secure_delete = ON");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     db.exec("DELETE FROM daily_measurements");
     db.exec("DELETE FROM pull_requests");
     db.exec("DELETE FROM contribution_days");
     db.exec("DELETE FROM sync_state");
     transaction.commit();
+    db.exec("VACUUM");
 }
 
 } // namespace vesk

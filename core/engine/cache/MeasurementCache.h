@@ -63,7 +63,8 @@ public:
     // The days of one series (exact id) in text order of their day.
     std::vector<CachedDay> days(std::string_view seriesID) const;
 
-    // Deletes every row of every table; the schema stays, so the cache reads as new.
+    // Deletes every row of every table; the schema stays, so the cache reads as new. The deleted data are
+    // overwritten and the file rebuilt, so no byte of them stays in it.
     void eraseAll();
 
 private:
