@@ -77,7 +77,8 @@ void settle(QWidget& window)
 int child(const std::string& mode, int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vesk-widget-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("vesk-widget-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
