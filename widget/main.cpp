@@ -21,8 +21,9 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return answerWithoutWindows(options);
     }
-    // Drawing into a file needs no display.
-    if (options.render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Drawing into a file needs no display: without one it draws offscreen; with one, in the desktop's palette.
+    if (options.render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
