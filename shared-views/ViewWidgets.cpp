@@ -251,6 +251,12 @@ QSize WidgetContentView::sizeHint() const
     return widgetFrameSize(data_.size).toSize();
 }
 
+void WidgetContentView::setNow(Instant now)
+{
+    data_.now = now;
+    refresh();
+}
+
 std::vector<AccessibleItem> WidgetContentView::accessibleItems() const
 {
     const QRectF frame(rect());

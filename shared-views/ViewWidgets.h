@@ -100,6 +100,8 @@ class WidgetContentView final : public PaintedView<WidgetContent, paintWidget> {
 public:
     explicit WidgetContentView(WidgetContent content = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Moves the moment drawn alone, keeping the snapshot (a timeline's next minute).
+    void setNow(Instant now);
 
 protected:
     std::vector<AccessibleItem> accessibleItems() const override;

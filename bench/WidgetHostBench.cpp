@@ -1,0 +1,224 @@
+// The widget host's resident memory, each measured in a fresh process of this program: a bare Qt program showing
+// one empty window of the large size (the baseline), the host showing a large window after its first entry, and
+// the same host after an hour of minute entries (61 entries, one reload) on a simulated clock, and after a day.
+// Beside it, the time to draw one large entry (its background and content) beside a bare fill of the same image.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "snapshot/SharedSnapshot.h"
+#include "views/WidgetContent.h"
+#include "widget/VeskographWidget.h"
+#include "widget/WidgetHost.h"
+
+using namespace vesk;
+
+namespace {
+
+const Instant kStart = instantFromUnixSeconds(1'741'355'040); // 2025-03-07 13:44 UTC
+
+// A year of days in every panel, a quota, synced a few minutes before the start.
+DashboardSnapshot snapshot()
+{
+    DashboardSnapshot s;
+    s.generatedAt = kStart;
+    s.login = "octo";
+    s.tier = SnapshotTier::token;
+    s.lastSuccessfulSync = kStart - Seconds {200};
+    s.quota = DashboardSnapshot::Quota {"Daily vesk quota", 2, 5, "PRs opened", "all repositories", false, true, {}};
+    s.writerBuild = BuildStamp::current();
+    const CalendarDay today = *CalendarDay::make(2025, 3, 7);
+    const auto days = [&](int n) {
+        std::vector<DashboardSnapshot::Point> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back({today.adding(i - n + 1), std::optional<std::int64_t>((i * 7 + 3) % 11), 4.5, i == n - 1});
+        return points;
+    };
+    s.widgets = {{WidgetSize::small, WidgetHeadline::quota, Metric::prsOpened, ChartStyle::grid, days(7), 2},
+        {WidgetSize::medium, WidgetHeadline::today, Metric::contributions, ChartStyle::grid, days(7), 4},
+        {WidgetSize::large, WidgetHeadline::quota, Metric::prsOpened, ChartStyle::columns, days(90), 2}};
+    return s;
+}
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+void settle(QWidget& window)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+}
+
+// One measurement, in this process: prints the resident sizes it was asked for, in kB, one a line.
+int child(const std::string& mode, int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("vesk-widget-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    QApplication app(argc, argv);
+    if (mode == "bare") {
+        QWidget window;
+        window.setFixedSize(widgetFrameSize(WidgetSize::large).toSize());
+        window.show();
+        settle(window);
+        std::printf("%ld\n", residentKilobytes());
+    } else {
+        SharedSnapshot::write(snapshot());
+        Instant now = kStart;
+        WidgetHostServices services = WidgetHostServices::standard();
+        services.now = [&now] { return now; };
+        services.open = [](const QUrl&) {};
+        WidgetHost host({WidgetSize::large}, services);
+        host.show();
+        QWidget& window = *host.windows().front();
+        settle(window);
+        std::printf("%ld\n", residentKilobytes());
+        // Each minute: the clock moves on, the host looks, the window draws its entry.
+        for (int minute = 1; minute <= 24 * 60; ++minute) {
+            now += Seconds {60};
+            host.recheck();
+            settle(window);
+            if (minute == 60)
+                std::printf("%ld\n", residentKilobytes());
+        }
+        std::printf("%ld\n", residentKilobytes());
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+// Runs this program again as `--child mode` and reads the numbers it prints.
+std::vector<long> measure(const char* mode)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        char self[] = "/proc/self/exe";
+        char flag[] = "--child";
+        std::string modeText = mode;
+        char* arguments[] = {self, flag, modeText.data(), nullptr};
+        ::execv(self, arguments);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::vector<long> values;
+    std::istringstream lines(output);
+    for (long value; lines >> value;)
+        values.push_back(value);
+    return values;
+}
+
+void BM_HostResidentMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto bare = measure("bare");
+        const auto host = measure("host");
+        if (bare.size() != 1 || host.size() != 3) {
+            state.SkipWithError("a measuring process failed");
+            return;
+        }
+        state.counters["bareWindowKB"] = static_cast<double>(bare[0]);
+        state.counters["firstEntryKB"] = static_cast<double>(host[0]);
+        state.counters["afterHourKB"] = static_cast<double>(host[1]);
+        state.counters["afterDayKB"] = static_cast<double>(host[2]);
+        state.counters["hourOverFirst"] = static_cast<double>(host[1]) / static_cast<double>(host[0]);
+        state.counters["dayOverFirst"] = static_cast<double>(host[2]) / static_cast<double>(host[0]);
+        state.counters["firstOverBare"] = static_cast<double>(host[0]) / static_cast<double>(bare[0]);
+    }
+}
+
+QImage canvas(qreal ratio)
+{
+    QImage image((widgetFrameSize(WidgetSize::large) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void BM_DrawLargeEntry(benchmark::State& state)
+{
+    const qreal ratio = static_cast<qreal>(state.range(0));
+    const SnapshotEntry entry {kStart, std::make_shared<const DashboardSnapshot>(snapshot())};
+    const WidgetEntryStyle style = widgetEntryStyle(entry.snapshot.get(), QApplication::palette());
+    const WidgetContent content = widgetEntryContent(entry, WidgetSize::large);
+    const ViewContext context = style.context();
+    const QRectF frame(QPointF(0, 0), widgetFrameSize(WidgetSize::large));
+    QImage image = canvas(ratio);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.fillRect(frame, style.look.background);
+        paintWidget(painter, frame, content, context);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_DrawBareFill(benchmark::State& state)
+{
+    const qreal ratio = static_cast<qreal>(state.range(0));
+    const QRectF frame(QPointF(0, 0), widgetFrameSize(WidgetSize::large));
+    QImage image = canvas(ratio);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(frame, QColor(0xE9, 0xE9, 0xEB));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_HostResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBareFill)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLargeEntry)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return child(argv[2], argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
