@@ -139,8 +139,8 @@ void ConnectionDetails::mousePressEvent(QMouseEvent* event)
     // afterwards, or its click would open the popover again.
     if (!rect().contains(event->position().toPoint())) {
         const QWidget* badge = parentWidget();
-        const bool onBadge = badge != nullptr
-            && badge->rect().contains(badge->mapFromGlobal(event->globalPosition().toPoint()));
+        const bool onBadge
+            = badge != nullptr && badge->rect().contains(badge->mapFromGlobal(event->globalPosition().toPoint()));
         setAttribute(Qt::WA_NoMouseReplay, onBadge);
     }
     QFrame::mousePressEvent(event);

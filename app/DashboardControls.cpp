@@ -81,7 +81,8 @@ DashboardControls::DashboardControls(AppModel& model, std::function<void()> open
     second->setSpacing(16);
     style_ = new SegmentedPicker(tr("View"), styleTitles());
     connect(style_, &SegmentedPicker::chosen, this, [this](int index) {
-        write([index](DashboardSettings& s) { s.chartStyle = allCases<ChartStyle>()[static_cast<std::size_t>(index)]; });
+        write(
+            [index](DashboardSettings& s) { s.chartStyle = allCases<ChartStyle>()[static_cast<std::size_t>(index)]; });
     });
     second->addWidget(style_);
     second->addStretch(1);

@@ -58,7 +58,8 @@ void DayCard::refresh(const CalendarDay& day, const std::optional<DashboardSnaps
 {
     const std::string_view unitName = unit(metric);
     const QString unitText = QString::fromUtf8(unitName.data(), static_cast<qsizetype>(unitName.size()));
-    title_->setText(point ? pointSummary(*point, unitText, viewContext(*this)) : QString::fromStdString(day.description()));
+    title_->setText(
+        point ? pointSummary(*point, unitText, viewContext(*this)) : QString::fromStdString(day.description()));
 
     const bool contributions = metric == Metric::contributions;
     const std::vector<PullRequestRecord> shown = contributions ? std::vector<PullRequestRecord>() : pullRequests;

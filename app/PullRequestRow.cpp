@@ -33,10 +33,7 @@ public:
         : QAccessibleWidget(row, row->link() ? QAccessible::Link : QAccessible::StaticText)
     { }
 
-    QStringList actionNames() const override
-    {
-        return row()->link() ? QStringList {pressAction()} : QStringList();
-    }
+    QStringList actionNames() const override { return row()->link() ? QStringList {pressAction()} : QStringList(); }
     void doAction(const QString& action) override
     {
         if (action == pressAction())

@@ -153,7 +153,8 @@ QuotaCard::QuotaCard(QWidget* parent)
     evidenceButton_->setAutoRaise(true);
     evidenceButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     evidenceButton_->setFont(viewFont(TextStyle::callout));
-    connect(evidenceButton_, &QAbstractButton::clicked, this, [this] { toggleEvidence(!viewContext(*this).reduceMotion); });
+    connect(
+        evidenceButton_, &QAbstractButton::clicked, this, [this] { toggleEvidence(!viewContext(*this).reduceMotion); });
     column->addWidget(evidenceButton_, 0, Qt::AlignLeft);
 
     evidence_ = new QWidget;
@@ -181,6 +182,8 @@ void QuotaCard::setQuota(const DashboardSnapshot::Quota& quota, Metric metric)
     metric_ = metric;
 
     static_cast<CountButton*>(count_)->setValues(quota.count, quota.target);
+    count_->setAccessibleName(QString::fromStdString(quota.headline));
+    count_->setAccessibleDescription(count_->toolTip());
     subtitle_->setText(tr("%1 today in %2").arg(firstUpper(quota.unit), QString::fromStdString(quota.scopeLabel)));
 
     if (!quota.coverageComplete) {
@@ -227,7 +230,8 @@ void QuotaCard::fillEvidence()
         return;
     }
     for (const auto& entry : quota_.evidence)
-        evidenceRows_->addWidget(new EvidenceRow(entry.repository, entry.number, entry.title, entry.url, entry.isDraft));
+        evidenceRows_->addWidget(
+            new EvidenceRow(entry.repository, entry.number, entry.title, entry.url, entry.isDraft));
 }
 
 void QuotaCard::toggleEvidence(bool animated)

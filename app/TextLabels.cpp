@@ -27,8 +27,8 @@ int WrappingLabel::heightForWidth(int width) const
 QSize WrappingLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    const int oneLine = QFontMetrics(font()).horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin()
-        + 1;
+    const int oneLine
+        = QFontMetrics(font()).horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin() + 1;
     const int width = std::min(oneLine, maximumWidth());
     return {width, heightForWidth(width)};
 }
@@ -93,7 +93,8 @@ void ElidedLabel::changeEvent(QEvent* event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = QFontMetrics(font()).elidedText(fullText_, Qt::ElideRight, std::max(contentsRect().width(), 0));
+    const QString shown
+        = QFontMetrics(font()).elidedText(fullText_, Qt::ElideRight, std::max(contentsRect().width(), 0));
     if (shown != QLabel::text())
         setText(shown);
     setToolTip(shown != fullText_ ? Qt::convertFromPlainText(fullText_) : QString());

@@ -64,8 +64,9 @@ TokenGate::TokenGate(const AppModel& model, std::function<void()> openTokenSetti
             open();
     });
     actions->addWidget(button_);
-    link_ = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(TokenPages::newFineGrainedTokenPage().toString(), tr("Create one on GitHub").toHtmlEscaped()));
+    link_ = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(TokenPages::newFineGrainedTokenPage().toString(), tr("Create one on GitHub").toHtmlEscaped()));
     link_->setTextFormat(Qt::RichText);
     link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link_->setAccessibleName(tr("Create one on GitHub"));
@@ -85,7 +86,8 @@ TokenGate::TokenGate(const AppModel& model, std::function<void()> openTokenSetti
 TokenGate::Texts TokenGate::texts(const std::vector<TokenState>& states, const std::string& account, Metric metric)
 {
     const auto any = [&states](TokenState::Case kind) {
-        return std::any_of(states.begin(), states.end(), [kind](const TokenState& state) { return isCase(state, kind); });
+        return std::any_of(
+            states.begin(), states.end(), [kind](const TokenState& state) { return isCase(state, kind); });
     };
     const auto owned = std::find_if(states.begin(), states.end(), [](const TokenState& state) {
         return isCase(state, TokenState::Case::counted) || isCase(state, TokenState::Case::otherOwner);
@@ -99,11 +101,13 @@ TokenGate::Texts TokenGate::texts(const std::vector<TokenState>& states, const s
         texts.detail = tr("It may have expired or been revoked. Replace it in Settings.");
     } else if (owned != states.end()) {
         texts.title = tr("Your tokens belong to another account");
-        texts.detail = tr("A saved token is for @%1, not @%2.")
-                           .arg(QString::fromStdString(owned->owner().value_or(std::string())), QString::fromStdString(account));
+        texts.detail
+            = tr("A saved token is for @%1, not @%2.")
+                  .arg(QString::fromStdString(owned->owner().value_or(std::string())), QString::fromStdString(account));
     } else {
         const std::string_view name = vesk::title(metric);
-        texts.title = tr("%1 needs a GitHub token").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        texts.title
+            = tr("%1 needs a GitHub token").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         texts.detail = tr("A username only shows contributions. To count PRs, add a fine-grained token with read-only "
                           "Pull requests access.");
     }

@@ -103,7 +103,6 @@ TEST_F(DashboardEndToEnd, TheDayCardListsThePullRequestsTheServerMergedThatDay)
         EXPECT_TRUE(row->link()) << row->repositoryText().toStdString();
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(view.dayCard().title(),
-        prefix + QStringLiteral(" %1 authored PRs merged").arg(busiest->second.size()));
+    EXPECT_EQ(view.dayCard().title(), prefix + QStringLiteral(" %1 authored PRs merged").arg(busiest->second.size()));
     writeArtifact(*window, QStringLiteral("dashboard-after-sync"));
 }

@@ -63,9 +63,9 @@ TEST_F(ScreenTest, WithNothingConfiguredTheDashboardExplainsAndLeadsToTheSetting
         SettingsAnchor anchor;
         const char* artifact;
     };
-    for (const auto& c : {Case {false, "No account yet", "Add Username", SettingsAnchor::account,
-                              "dashboard-not-configured"},
-             Case {true, "Checking your tokens", "Review Tokens", SettingsAnchor::token, "dashboard-checking-tokens"}}) {
+    for (const auto& c :
+        {Case {false, "No account yet", "Add Username", SettingsAnchor::account, "dashboard-not-configured"},
+            Case {true, "Checking your tokens", "Review Tokens", SettingsAnchor::token, "dashboard-checking-tokens"}}) {
         if (c.token)
             saveToken("github_pat_unconfirmed", "Personal");
         auto& view = showDashboard();
@@ -110,12 +110,13 @@ TEST_F(ScreenTest, WhileASyncRunsTheRefreshButtonGivesWayToASpinnerNamedAfterThe
     EXPECT_EQ(header.refreshButton().accessibleName(), QStringLiteral("Refresh now"));
     EXPECT_EQ(header.refreshButton().toolTip(), QStringLiteral("Refresh now"));
 
-    runner->enqueue([this](const SyncRequest& request, const SyncRunner::ProgressHandler& progress, std::stop_token stop) {
-        runner->hold();
-        progress({SyncStage::updatingCalendar, false});
-        runner->waitWhileHeld(stop);
-        return FakeSyncRunner::reportFor(request);
-    });
+    runner->enqueue(
+        [this](const SyncRequest& request, const SyncRunner::ProgressHandler& progress, std::stop_token stop) {
+            runner->hold();
+            progress({SyncStage::updatingCalendar, false});
+            runner->waitWhileHeld(stop);
+            return FakeSyncRunner::reportFor(request);
+        });
     const int before = runner->started();
     QTest::mouseClick(&header.refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([this] { return model->syncStage() == SyncStage::updatingCalendar; }));

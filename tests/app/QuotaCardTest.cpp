@@ -90,8 +90,8 @@ TEST(QuotaCard, TheSubtitleAndTheEvidenceButtonWordTheQuota)
         std::int64_t count;
         const char* button;
     };
-    for (const auto& c : {Case {1, "Show the PR counted"}, Case {0, "Show the 0 PRs counted"},
-             Case {5, "Show the 5 PRs counted"}}) {
+    for (const auto& c :
+        {Case {1, "Show the PR counted"}, Case {0, "Show the 0 PRs counted"}, Case {5, "Show the 5 PRs counted"}}) {
         Card card;
         card.card->setQuota(quota(c.count, 5), Metric::prsMerged);
         EXPECT_EQ(card.card->evidenceButton().text().toStdString(), c.button);
@@ -166,8 +166,10 @@ TEST(QuotaCard, EvidenceRowsLinkOnlyToGitHubPagesAndShowTheirTextsAsTheyStand)
     QWidget window;
     setAppearance(window, false);
     auto* layout = new QVBoxLayout(&window);
-    const QString hostile = QStringLiteral("<b>Bold</b> & <a href=\"x\">more</a> and a title long enough to be cut short");
-    auto* linked = new EvidenceRow("octo/site", 42, hostile.toStdString(), "https://github.com/octo/site/pull/42", true);
+    const QString hostile
+        = QStringLiteral("<b>Bold</b> & <a href=\"x\">more</a> and a title long enough to be cut short");
+    auto* linked
+        = new EvidenceRow("octo/site", 42, hostile.toStdString(), "https://github.com/octo/site/pull/42", true);
     auto* plain = new EvidenceRow("octo/site", 43, "Plain", "javascript:alert(1)", false);
     layout->addWidget(linked);
     layout->addWidget(plain);

@@ -154,8 +154,8 @@ std::vector<PullRequestRecord> ScreenTest::samplePullRequests() const
             now - Seconds {3 * 3600.0}, std::nullopt},
         {"pr-docs", 43, "Document the quota", "octo/site", "https://github.com/octo/site/pull/43", false,
             now - Seconds {2 * 3600.0}, std::nullopt},
-        {"pr-calendar", 40, "Add the calendar", "octo/site", "https://github.com/octo/site/pull/40", false,
-            at(day, 9), at(day, 15)},
+        {"pr-calendar", 40, "Add the calendar", "octo/site", "https://github.com/octo/site/pull/40", false, at(day, 9),
+            at(day, 15)},
         {"pr-hostile", 9, "<b>Bold</b> &amp; <a href=\"https://evil.example\">click</a>", "octo/tools",
             "javascript:alert(1)", false, at(day, 8), at(day, 11)},
     };
