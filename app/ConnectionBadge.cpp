@@ -192,8 +192,10 @@ void ConnectionBadge::setPresented(bool presented)
         model_,
         [this] {
             setPresented(false);
-            if (manage_)
-                manage_();
+            // A copy: what it opens may replace the badge.
+            const auto manage = manage_;
+            if (manage)
+                manage();
         },
         this);
     connect(details, &QObject::destroyed, this, [this, details] {

@@ -53,12 +53,7 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
     , model_(model)
     , openSettings_(std::move(openSettings))
 {
-    const auto open = [this](SettingsAnchor anchor) {
-        return [this, anchor] {
-            if (openSettings_)
-                openSettings_(anchor);
-        };
-    };
+    const auto open = [this](SettingsAnchor anchor) { return [this, anchor] { openAt(anchor); }; };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -75,10 +70,8 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
 
     header_ = new DashboardHeader(model, open(SettingsAnchor::token));
     column_->addWidget(header_);
-    empty_ = new EmptyState([this](bool hasTokens) {
-        if (openSettings_)
-            openSettings_(hasTokens ? SettingsAnchor::token : SettingsAnchor::account);
-    });
+    empty_ = new EmptyState(
+        [this](bool hasTokens) { openAt(hasTokens ? SettingsAnchor::token : SettingsAnchor::account); });
     column_->addWidget(empty_);
     quota_ = new QuotaCard;
     column_->addWidget(quota_);
@@ -105,6 +98,14 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
              &AppModel::lastReportChanged, &AppModel::startupProblemsChanged, &AppModel::recordsChanged})
         connect(&model_, changed, this, &DashboardView::reload);
     reload();
+}
+
+void DashboardView::openAt(SettingsAnchor anchor)
+{
+    // A copy: the window may replace this view while it switches to the settings.
+    const OpenSettings open = openSettings_;
+    if (open)
+        open(anchor);
 }
 
 bool DashboardView::eventFilter(QObject* watched, QEvent* event)

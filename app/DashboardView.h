@@ -80,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openAt(SettingsAnchor anchor);
+
     AppModel& model_;
     OpenSettings openSettings_;
     std::optional<CalendarDay> selectedDay_;

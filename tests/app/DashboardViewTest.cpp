@@ -219,10 +219,7 @@ TEST_F(ScreenTest, AClickedDayListsItsPullRequestsUntilTheCardIsClosed)
 {
     auto settings = prSettings();
     settings.goal = Goal {Metric::prsMerged, 3};
-    storeSettings(settings);
-    saveToken("github_pat_octo", "Personal", "octo");
-    auto& view = showDashboard();
-    syncSample(samplePullRequests());
+    auto& view = showSample(settings);
     ASSERT_TRUE(view.chart().isVisible());
     EXPECT_FALSE(view.dayCard().isVisible());
 
@@ -258,10 +255,7 @@ TEST_F(ScreenTest, ADayOutsideTheRangeIsTitledByItsDateAndContributionsListNothi
 {
     auto settings = prSettings();
     settings.rangeDays = 90;
-    storeSettings(settings);
-    saveToken("github_pat_octo", "Personal", "octo");
-    auto& view = showDashboard();
-    syncSample(samplePullRequests());
+    auto& view = showSample(settings);
     const CalendarDay old = today().adding(-60);
     view.setSelectedDay(old);
     EXPECT_EQ(view.dayCard().title().left(4), QStringLiteral("Sep "));
@@ -280,10 +274,7 @@ TEST_F(ScreenTest, TheQuotaCardShowsTodaysEvidence)
 {
     auto settings = prSettings();
     settings.goal = Goal {Metric::prsMerged, 1};
-    storeSettings(settings);
-    saveToken("github_pat_octo", "Personal", "octo");
-    auto& view = showDashboard();
-    syncSample(samplePullRequests());
+    auto& view = showSample(settings);
     auto& card = view.quotaCard();
     ASSERT_TRUE(card.isVisible());
     EXPECT_EQ(card.statusLabel().text(), QStringLiteral("Target reached"));
@@ -409,10 +400,7 @@ TEST_F(ScreenTest, EveryStateLooksRightInLightAndDark)
     auto settings = prSettings();
     settings.goal = Goal {Metric::prsMerged, 3};
     settings.chartStyle = ChartStyle::columns;
-    storeSettings(settings);
-    saveToken("github_pat_octo", "Personal", "octo");
-    showDashboard();
-    syncSample(samplePullRequests());
+    showSample(settings);
     dashboard->setSelectedDay(*CalendarDay::make(2023, 11, 10));
     for (const bool dark : {false, true}) {
         setAppearance(*window, dark);

@@ -119,6 +119,15 @@ void ScreenTest::syncSample(std::vector<PullRequestRecord> pullRequests)
     });
 }
 
+DashboardView& ScreenTest::showSample(const DashboardSettings& settings)
+{
+    storeSettings(settings);
+    saveToken("github_pat_octo", "Personal", "octo");
+    auto& view = showDashboard();
+    syncSample(samplePullRequests());
+    return view;
+}
+
 void ScreenTest::settleLayout()
 {
     for (int i = 0; i < 4; ++i)

@@ -54,6 +54,8 @@ struct ScreenTest : AppModelTest {
     void syncWith(FakeSyncRunner::Script script);
     // A sync that fills the cache with `sampleCalendar` and `pullRequests` and verifies every token as octo's.
     void syncSample(std::vector<PullRequestRecord> pullRequests);
+    // The dashboard with these settings and a token of octo's, after a sync of the sample data.
+    DashboardView& showSample(const DashboardSettings& settings);
     // Lays the window out again (after a change that resizes the column).
     void settleLayout();
 
