@@ -140,6 +140,8 @@ public:
     QuotaNotifier& quotaNotifier() { return quotaNotifier_; }
     // False when the cache could not be opened: nothing syncs and the snapshot stays the placeholder.
     bool hasCache() const { return cache_ != nullptr; }
+    // The wall clock the model reads; screens word ages with it.
+    const std::function<Instant()>& clock() const { return services_.now; }
 
     // Derived values.
     // The first saved token owner, else the username (possibly empty).

@@ -29,13 +29,16 @@ endfunction()
 # application object and pins the environment. With WRAPPER, every case (and the listing) runs through that
 # command, such as the private-bus script.
 function(vesk_add_qt_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN vesk-qt-test-main)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     if(ARG_WRAPPER)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_WRAPPER}")
     endif()
-    target_link_libraries(${name} PRIVATE vesk_options vesk-qt-test-main GTest::gtest GTest::gmock Qt6::Test
+    target_link_libraries(${name} PRIVATE vesk_options ${ARG_MAIN} GTest::gtest GTest::gmock Qt6::Test
         ${ARG_LIBS})
     vesk_discover_gtests(${name} LABELS ${ARG_LABELS})
 endfunction()

@@ -5,21 +5,12 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/WebAddress.h"
 #include "text/Json.h"
 #include "text/Text.h"
 
 namespace vesk::UpdateFeed {
 namespace {
-
-std::optional<QUrl> strictURL(std::string_view text)
-{
-    if (!text::isValidUtf8(text))
-        return std::nullopt;
-    const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return std::nullopt;
-    return url;
-}
 
 bool isLoopbackHost(const QString& host)
 {
@@ -41,7 +32,7 @@ bool isLoopbackHost(const QString& host)
 
 bool isAllowedFeedURL(std::string_view text)
 {
-    const auto url = strictURL(text);
+    const auto url = WebAddress::strict(text);
     if (!url)
         return false;
     if (url->scheme() == QLatin1String("https"))
@@ -51,9 +42,7 @@ bool isAllowedFeedURL(std::string_view text)
 
 bool isReleasePage(std::string_view text)
 {
-    const auto url = strictURL(text);
-    return url && url->scheme() == QLatin1String("https") && url->host() == QLatin1String("github.com")
-        && (url->port() == -1 || url->port() == 443) && url->path().startsWith(QLatin1Char('/'));
+    return WebAddress::gitHubPage(text).has_value();
 }
 
 std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text)

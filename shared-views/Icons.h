@@ -17,6 +17,21 @@ enum class Icon {
     pullRequest, // pull requests opened
     merge, // authored pull requests merged
     gauge, // the widget's message block
+    // The screens' symbols.
+    refresh, // a clockwise arrow
+    close, // a cross
+    chevronUp,
+    chevronDown,
+    warning, // an exclamation mark in a triangle
+    seal, // a check in a rosette: a target reached
+    checkCircle, // a check in a circle: a token that counts
+    info, // an "i" in a circle
+    key, // a key lying flat
+    person,
+    personQuestion, // a person with a question mark: no account yet
+    personCross, // a person with a cross: another account's token
+    hourglass,
+    palette, // a painter's palette: colours
 };
 
 Icon metricIcon(Metric metric);

@@ -30,9 +30,15 @@ QSize QuotaMeterView::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
+void QuotaMeterView::setLabel(QString label)
+{
+    label_ = std::move(label);
+    refresh();
+}
+
 QString QuotaMeterView::describe(const ViewContext&) const
 {
-    return quotaMeterAccessibleName(data_);
+    return label_.isEmpty() ? quotaMeterAccessibleName(data_) : label_;
 }
 
 ShadeScaleView::ShadeScaleView(ShadeScale scale, QWidget* parent)

@@ -17,9 +17,14 @@ public:
     explicit QuotaMeterView(QuotaMeter meter = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // What a screen reader calls the meter in place of "3 of 5"; empty gives that back.
+    void setLabel(QString label);
 
 protected:
     QString describe(const ViewContext& context) const override;
+
+private:
+    QString label_;
 };
 
 // Shade legend, drawn in the caption style and the secondary colour.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -27,7 +28,14 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
 {
     const std::vector<std::pair<Icon, QString>> icons {{Icon::calendar, QStringLiteral("calendar")},
         {Icon::pullRequest, QStringLiteral("pull-request")}, {Icon::merge, QStringLiteral("merge")},
-        {Icon::gauge, QStringLiteral("gauge")}};
+        {Icon::gauge, QStringLiteral("gauge")}, {Icon::refresh, QStringLiteral("refresh")},
+        {Icon::close, QStringLiteral("close")}, {Icon::chevronUp, QStringLiteral("chevron-up")},
+        {Icon::chevronDown, QStringLiteral("chevron-down")}, {Icon::warning, QStringLiteral("warning")},
+        {Icon::seal, QStringLiteral("seal")}, {Icon::checkCircle, QStringLiteral("check-circle")},
+        {Icon::info, QStringLiteral("info")}, {Icon::key, QStringLiteral("key")},
+        {Icon::person, QStringLiteral("person")}, {Icon::personQuestion, QStringLiteral("person-question")},
+        {Icon::personCross, QStringLiteral("person-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
+        {Icon::palette, QStringLiteral("palette")}};
     for (const auto& [icon, name] : icons) {
         for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap pixmap = iconPixmap(icon, 16, ratio, QColor(0x1D, 0x1D, 0x1F));
@@ -100,6 +108,14 @@ TEST(ViewWidgets, WrappersDrawWithTheThemeOfTheirSubtreeAndNameThemselves)
 
     meter->setData({6, 5, 8});
     EXPECT_EQ(meter->accessibleName(), QStringLiteral("6 of 5"));
+    // A caller's label stays through later changes, and clearing it brings back the count.
+    meter->setLabel(QStringLiteral("Daily vesk quota: 6 / 5 PRs opened"));
+    meter->setData({7, 5, 8});
+    QEvent change(QEvent::PaletteChange);
+    QCoreApplication::sendEvent(meter, &change);
+    EXPECT_EQ(meter->accessibleName(), QStringLiteral("Daily vesk quota: 6 / 5 PRs opened"));
+    meter->setLabel({});
+    EXPECT_EQ(meter->accessibleName(), QStringLiteral("7 of 5"));
 }
 
 } // namespace

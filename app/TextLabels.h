@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace vesk {
+
+// Texts from data are shown as they stand, never as rich text.
+
+// A plain text that wraps onto as many lines as it needs. Its height for a width is measured at the width it will
+// really get (never more than its maximum width), and its preferred width is its text on one line within that
+// maximum, so a layout that aligns it (and so gives it no more than that width) still gives it every line.
+class WrappingLabel : public QLabel {
+public:
+    explicit WrappingLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+// One line of plain text, cut with an ellipsis when it does not fit; a screen reader and the tooltip of a cut text
+// get all of it.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    const QString& fullText() const { return fullText_; }
+    bool isElided() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+
+    QString fullText_;
+};
+
+} // namespace vesk
