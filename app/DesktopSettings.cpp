@@ -48,7 +48,7 @@ DesktopSettings::DesktopSettings(QDBusConnection bus, QObject* parent)
     }
     // Naming the service makes QtDBus deliver only signals from the name's owner.
     bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-        QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QDBusMessage)));
 
     QDBusMessage read = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
         QString::fromLatin1(kInterface), QStringLiteral("ReadAll"));
@@ -71,9 +71,12 @@ DesktopSettings::DesktopSettings(QDBusConnection bus, QObject* parent)
     });
 }
 
-void DesktopSettings::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
+void DesktopSettings::onSettingChanged(const QDBusMessage& message)
 {
-    take(nameSpace, key, value.variant());
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3)
+        return;
+    take(arguments[0].toString(), arguments[1].toString(), arguments[2]);
 }
 
 void DesktopSettings::take(const QString& nameSpace, const QString& key, const QVariant& value)

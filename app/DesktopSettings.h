@@ -3,7 +3,7 @@
 #include <optional>
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -41,7 +41,7 @@ signals:
     void answered();
 
 private slots:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void take(const QString& nameSpace, const QString& key, const QVariant& value);

@@ -38,8 +38,8 @@ std::string usageText()
            "A URL such as veskograph://open only brings up the main window.\n";
 }
 
-int runApplication(int argc, char** argv, const LaunchOptions& options,
-    const std::function<void(VeskographApp&)>& started)
+int runApplication(
+    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started)
 {
     switch (options.action) {
     case LaunchOptions::Action::help:

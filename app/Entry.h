@@ -23,7 +23,7 @@ std::string usageText();
 // Starts the application: the Qt application object in Fusion, then the single-instance guard (a second start
 // hands "open" to the first one and ends with 0), then the application itself, and runs the event loop.
 // `started` sees the running application before the loop starts (benchmarks use it).
-int runApplication(int argc, char** argv, const LaunchOptions& options,
-    const std::function<void(VeskographApp&)>& started = {});
+int runApplication(
+    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started = {});
 
 } // namespace vesk

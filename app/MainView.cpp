@@ -25,8 +25,8 @@ MainView::MainView(AppModel& model, Updater& updater, QWidget* parent)
     auto* bar = new QHBoxLayout;
     const int gap = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
     bar->setContentsMargins(gap, gap, gap, 0);
-    picker_ = new SectionPicker<Tab>({{Tab::dashboard, tr("Activity")}, {Tab::widgets, tr("Widgets")},
-                                         {Tab::settings, tr("Settings")}},
+    picker_ = new SectionPicker<Tab>(
+        {{Tab::dashboard, tr("Activity")}, {Tab::widgets, tr("Widgets")}, {Tab::settings, tr("Settings")}},
         [this](const Tab& tab) { setTab(tab); }, this);
     bar->addStretch();
     bar->addWidget(picker_);

@@ -14,9 +14,10 @@ class QAbstractButton;
 
 namespace vesk {
 
-// The segments of a section picker: one checkable button per title in a row, at most one of them checked. None
-// is checked when the selection matches no option (a button group would not allow that). The picker keeps the
-// regular control size whatever the density, and adds no animation.
+// The segments of a section picker: one checkable button per title in a row on a rounded track, at most one of
+// them checked and filled with the highlight colour. None is checked when the selection matches no option (a
+// button group would not allow that). The picker keeps the regular control size whatever the density, and adds
+// no animation.
 class SectionPickerBase : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ signals:
 
 protected:
     void showSegment(int index);
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<QAbstractButton*> segments_;

@@ -156,7 +156,8 @@ SingleInstance::Claim SingleInstance::listen()
     // Nothing answered under the lock, so a socket file there was left by a copy that is gone.
     QLocalServer::removeServer(path);
     if (!server_.listen(path))
-        return {Role::failed, "could not listen on " + socketPath().string() + ": " + server_.errorString().toStdString()};
+        return {
+            Role::failed, "could not listen on " + socketPath().string() + ": " + server_.errorString().toStdString()};
     return {Role::first, {}};
 }
 

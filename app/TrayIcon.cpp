@@ -1,8 +1,8 @@
 #include "app/TrayIcon.h"
 
 #include <QPainter>
-#include <QTextDocument>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 
 #include "app/AppModel.h"
 #include "app/Appearance.h"
