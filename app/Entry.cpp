@@ -60,7 +60,10 @@ int runApplication(
     QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));
     QApplication::setApplicationVersion(QString::fromStdString(BuildStamp::current().version));
     QApplication::setDesktopFileName(QStringLiteral("org.veskograph.Veskograph"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.veskograph.Veskograph.svg")));
+    QIcon icon;
+    for (const char* size : {"32x32", "64x64", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/org.veskograph.Veskograph.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     // The application decides when to quit: with a tray, closing the window keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -78,11 +81,11 @@ int runApplication(
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
     QObject::connect(&app, &VeskographApp::quitRequested, &application, &QApplication::quit, Qt::QueuedConnection);
+    if (started)
+        started(app);
     app.start();
     if (options.openWindow)
         app.openURLs();
-    if (started)
-        started(app);
     return QApplication::exec();
 }
 

@@ -22,7 +22,7 @@ std::string usageText();
 
 // Starts the application: the Qt application object in Fusion, then the single-instance guard (a second start
 // hands "open" to the first one and ends with 0), then the application itself, and runs the event loop.
-// `started` sees the running application before the loop starts (benchmarks use it).
+// `started` sees the application before its scenes are shown and the loop starts (benchmarks use it).
 int runApplication(
     int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started = {});
 

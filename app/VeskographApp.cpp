@@ -1,5 +1,7 @@
 #include "app/VeskographApp.h"
 
+#include <malloc.h>
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QSystemTrayIcon>
@@ -44,6 +46,11 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
     model_ = std::make_unique<AppModel>(environment_.services);
     model_->setOpenWindowAction([this](const std::string& id) { openWindow(id); });
     connect(model_.get(), &AppModel::applicationActivationRequested, this, &VeskographApp::activateMainWindow);
+    // A sync parses and builds a lot that it frees again; give those pages back while the program sits idle.
+    connect(model_.get(), &AppModel::gateChanged, this, [this] {
+        if (!model_->gate().isRunning())
+            ::malloc_trim(0);
+    });
     updater_ = std::make_unique<Updater>(
         model_->defaults(), environment_.fetchFeed, environment_.openURL, environment_.updaterSettings);
 

@@ -145,8 +145,8 @@ TEST(TrayIconImage, DrawsTheMetricIconAboveTheCountInOneColour)
         const QColor text = SystemColors::of(dark).primary;
         const QColor panel = dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xE9, 0xE9, 0xEB);
         int column = 0;
-        for (const auto& [metric, title] : {std::pair {Metric::contributions, "12"}, {Metric::prsOpened, "2/3"},
-                 {Metric::prsMerged, "\u2013"}}) {
+        for (const auto& [metric, title] :
+            {std::pair {Metric::contributions, "12"}, {Metric::prsOpened, "2/3"}, {Metric::prsMerged, "\u2013"}}) {
             const QRect cell((column++) * 72 + (dark ? 216 : 0), 0, 64, 64);
             painter.fillRect(cell, panel);
             painter.drawImage(cell.topLeft(), trayIconImage(metric, QString::fromUtf8(title), text, 64));

@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 entry="$prefix/share/applications/org.veskograph.Veskograph.desktop"
 metainfo="$prefix/share/metainfo/org.veskograph.Veskograph.metainfo.xml"
 icon="$prefix/share/icons/hicolor/scalable/apps/org.veskograph.Veskograph.svg"
-for file in "$entry" "$metainfo" "$icon" "$prefix/bin/veskograph"; do
+for file in "$entry" "$metainfo" "$icon" "$prefix/share/icons/hicolor/48x48/apps/org.veskograph.Veskograph.png" \
+    "$prefix/bin/veskograph"; do
     [[ -f "$file" ]] || { echo "not installed: $file" >&2; exit 1; }
 done
 desktop-file-validate "$entry"
