@@ -138,6 +138,9 @@ public:
     // Notifies on every write.
     void setOpenWindowAction(OpenWindowAction action);
     QuotaNotifier& quotaNotifier() { return quotaNotifier_; }
+    // The defaults as the model writes them (nothing reaches the store once all data is removed); the updater
+    // keeps its switch here.
+    DefaultsStore& defaults() { return defaults_; }
     // False when the cache could not be opened: nothing syncs and the snapshot stays the placeholder.
     bool hasCache() const { return cache_ != nullptr; }
     // The wall clock the model reads; screens word ages with it.

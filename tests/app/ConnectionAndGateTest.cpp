@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app-screen-tests/ScreenFixture.h"
+#include "app-tests/ScreenFixture.h"
 #include "app/ConnectionBadge.h"
 #include "app/DashboardHeader.h"
 #include "app/GitHubPages.h"

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app-screen-tests/ScreenFixture.h"
+#include "app-tests/ScreenFixture.h"
 #include "app/DashboardHeader.h"
 #include "app/DayCard.h"
 #include "app/PullRequestRow.h"

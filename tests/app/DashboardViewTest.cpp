@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app-screen-tests/ScreenFixture.h"
+#include "app-tests/ScreenFixture.h"
 #include "app/BusySpinner.h"
 #include "app/ConnectionBadge.h"
 #include "app/DashboardControls.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app-screen-tests/ScreenFixture.h"
+#include "app-tests/ScreenFixture.h"
 #include "app/IconView.h"
 #include "app/PullRequestRow.h"
 #include "app/QuotaCard.h"

@@ -1,4 +1,4 @@
-#include "app-screen-tests/ScreenFixture.h"
+#include "app-tests/ScreenFixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QStyleFactory>
 
-// Drawing needs a GUI application (fonts, pixmaps, widgets). The environment is pinned before Qt reads it:
-// headless, a fixed zone and locale.
+// Every test program that draws or shows screens: a GUI application in Fusion, as the programs run, that stays
+// up when a test closes its last window. The environment is pinned before Qt reads it: headless, a fixed zone and
+// locale.
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
     ::setenv("LANG", "en_US.UTF-8", 1);
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QProcess>
+
+#include "app-tests/ShellFixture.h"
+#include "app/AppModel.h"
+#include "app/MainView.h"
+#include "app/SingleInstance.h"
+#include "platform/FileDefaultsStore.h"
+#include "support/FakeGitHub.h"
+#include "support/SimulatedGitHub.h"
+
+using namespace vesk;
+using namespace vesk::testing;
+
+namespace {
+
+// The program as a user starts it, against the simulated GitHub on loopback, in temporary XDG folders (the
+// runtime folder included) on the private bus this test runs on.
+struct AppLaunch : ::testing::Test {
+    TemporaryXdgFolders xdg;
+    TempDir runtime;
+    ScopedEnv runtimeEnv {"XDG_RUNTIME_DIR", runtime.path().c_str()};
+    FakeGitHub server;
+    SimulatedGitHub github {server};
+    ScopedEnv api {"VESKOGRAPH_GITHUB_API_URL", server.apiBaseURL().c_str()};
+    ScopedEnv web {"VESKOGRAPH_GITHUB_WEB_URL", server.webBaseURL().c_str()};
+    QPalette platformPalette = QApplication::palette();
+
+    AppLaunch()
+    {
+        ::chmod(runtime.path().c_str(), 0700);
+        github.addAccount("octo");
+        DashboardSettings settings;
+        settings.login = "octo";
+        FileDefaultsStore(*FileDefaultsStore::standardPath()).setValue(AppModel::kSettingsKey, settings.encoded());
+    }
+    ~AppLaunch() override { QApplication::setPalette(platformPalette); }
+};
+
+} // namespace
+
+TEST_F(AppLaunch, ALaterStartWithTheWidgetsLinkShowsTheFirstOnesWindowAndEnds)
+{
+    SingleInstance instance;
+    ASSERT_EQ(instance.claim().role, SingleInstance::Role::first);
+    AppEnvironment environment = AppEnvironment::production();
+    auto tray = std::make_unique<FakeTray>();
+    environment.tray = std::move(tray); // a tray, so that nothing opens at start
+    environment.platformPalette = platformPalette;
+    VeskographApp app(std::move(environment));
+    QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
+    app.start();
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().lastReport().has_value(); })) << "the first sync";
+    ASSERT_EQ(app.mainWindow(), nullptr);
+
+    QProcess later;
+    later.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    ASSERT_TRUE(processEventsUntil([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        const MainView* shown = app.mainWindow();
+        return shown != nullptr && shown->isVisible();
+    }));
+    MainView& window = *app.mainWindow();
+    const std::pair<MainView::Tab, const char*> sections[] = {
+        {MainView::Tab::dashboard, "launch-activity"},
+        {MainView::Tab::widgets, "launch-widgets"},
+        {MainView::Tab::settings, "launch-settings"},
+    };
+    for (const auto& [tab, name] : sections) {
+        window.setTab(tab);
+        QCoreApplication::processEvents();
+        writeArtifact(window, QString::fromLatin1(name));
+    }
+
+    // Nothing was registered with the desktop.
+    EXPECT_FALSE(std::filesystem::exists(xdg.data() / "applications"));
+    EXPECT_FALSE(std::filesystem::exists(xdg.config() / "mimeapps.list"));
+    EXPECT_FALSE(std::filesystem::exists(xdg.config() / "autostart"));
+}
+
+TEST_F(AppLaunch, TheProgramAnswersHelpAndVersionWithoutADisplayAndRefusesUnknownOptions)
+{
+    struct Case {
+        QString argument;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: veskograph"},
+        {"--version", 0, "veskograph 0."},
+        {"--bogus", 2, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VESK_APP_PROGRAM), {c.argument});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), c.exitCode) << c.argument.toStdString();
+        const QString output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        EXPECT_TRUE(output.contains(QLatin1String(c.output))) << output.toStdString();
+    }
+}

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app-tests/ShellFixture.h"
+#include "app/Appearance.h"
+#include "app/MainView.h"
+#include "app/SectionPicker.h"
+#include "app/SectionPlaceholders.h"
+#include "app/TextEditing.h"
+
+using namespace vesk;
+using namespace vesk::testing;
+
+namespace {
+
+using Tab = MainView::Tab;
+
+// The owner of a picker: holds the value, counts the writes and shows each written value.
+struct PickerOwner {
+    int value = 7; // none of the options
+    std::vector<int> writes;
+    SectionPicker<int> picker {{{1, "One"}, {2, "Two"}, {3, "Three"}}, [this](const int& v) {
+                                   writes.push_back(v);
+                                   value = v;
+                                   picker.setSelection(value);
+                               }};
+    PickerOwner() { picker.setSelection(value); }
+
+    std::vector<bool> checked() const
+    {
+        std::vector<bool> states;
+        for (int i = 0; i < picker.count(); ++i)
+            states.push_back(picker.segment(i)->isChecked());
+        return states;
+    }
+};
+
+struct MainViewTest : AppModelTest {
+    std::unique_ptr<Updater> updater;
+    std::unique_ptr<MainView> view;
+
+    MainView& open()
+    {
+        start();
+        updater = quietUpdater(model->defaults());
+        view = std::make_unique<MainView>(*model, *updater);
+        view->show();
+        return *view;
+    }
+
+    SettingsPlaceholder* settingsSection() const { return qobject_cast<SettingsPlaceholder*>(view->section()); }
+};
+
+} // namespace
+
+TEST(SectionPicker, ASelectionOutsideTheOptionsShowsNoSegmentUntilOneIsChosen)
+{
+    PickerOwner owner;
+    EXPECT_EQ(owner.picker.shownIndex(), -1);
+    EXPECT_EQ(owner.checked(), (std::vector<bool> {false, false, false}));
+
+    QTest::mouseClick(owner.picker.segment(1), Qt::LeftButton);
+    EXPECT_EQ(owner.writes, (std::vector<int> {2}));
+    EXPECT_EQ(owner.checked(), (std::vector<bool> {false, true, false}));
+
+    // The shown segment again: the same value is written and it stays the one shown.
+    QTest::mouseClick(owner.picker.segment(1), Qt::LeftButton);
+    EXPECT_EQ(owner.writes, (std::vector<int> {2, 2}));
+    EXPECT_EQ(owner.checked(), (std::vector<bool> {false, true, false}));
+
+    // The owner changes the value itself.
+    owner.picker.setSelection(3);
+    EXPECT_EQ(owner.checked(), (std::vector<bool> {false, false, true}));
+}
+
+TEST(SectionPicker, AWriteTheOwnerIgnoresLeavesTheShownSegment)
+{
+    int writes = 0;
+    SectionPicker<int> picker({{1, "One"}, {2, "Two"}}, [&](const int&) { ++writes; });
+    picker.setSelection(1);
+    QTest::mouseClick(picker.segment(1), Qt::LeftButton);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(picker.segment(0)->isChecked());
+    EXPECT_FALSE(picker.segment(1)->isChecked());
+}
+
+TEST(SectionPicker, IsNamedForScreenReadersAndKeepsTheRegularSizeWhenCompact)
+{
+    applyControlDensity(Density::compact);
+    PickerOwner owner;
+    owner.picker.ensurePolished();
+    QPushButton button("Other control");
+    button.ensurePolished();
+    EXPECT_EQ(owner.picker.accessibleName(), "Section");
+    for (int i = 0; i < owner.picker.count(); ++i) {
+        EXPECT_EQ(owner.picker.segment(i)->accessibleName(), owner.picker.options()[static_cast<std::size_t>(i)].title);
+        EXPECT_EQ(owner.picker.segment(i)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        EXPECT_EQ(owner.picker.segment(i)->font().pixelSize(), kRegularControlPixels);
+    }
+    EXPECT_EQ(button.font().pixelSize(), kCompactControlPixels);
+    applyControlDensity(Density::comfortable);
+}
+
+TEST_F(MainViewTest, TheFirstRunRuleSendsOnlyAUserWithNeitherAccountNorTokenToSettings)
+{
+    struct Case {
+        const char* name;
+        std::string login;
+        bool token;
+        Tab expected;
+    };
+    const Case cases[] = {
+        {"nothing saved", "", false, Tab::settings},
+        {"a username", "octo", false, Tab::dashboard},
+        {"a token whose owner is not known yet", "", true, Tab::dashboard},
+    };
+    for (const auto& c : cases) {
+        view.reset();
+        model.reset();
+        defaults->values.clear();
+        DashboardSettings settings = octoSettings();
+        settings.login = c.login;
+        storeSettings(settings);
+        if (c.token)
+            saveToken("github_pat_11AAAAAAA0firstRun", "Personal");
+        open();
+        EXPECT_EQ(view->tab(), c.expected) << c.name;
+        EXPECT_EQ(view->picker().shownIndex(), static_cast<int>(c.expected)) << c.name;
+        writeArtifact(*view, QStringLiteral("main-first-run-%1").arg(static_cast<int>(&c - cases)));
+    }
+}
+
+TEST_F(MainViewTest, OpenSettingsSwitchesToSettingsAndRevealsThePlaceEachTimeItIsAskedFor)
+{
+    storeSettings(octoSettings());
+    open();
+    ASSERT_EQ(view->tab(), Tab::dashboard);
+
+    view->openSettings(SettingsAnchor::token);
+    EXPECT_EQ(view->tab(), Tab::settings);
+    EXPECT_EQ(view->picker().shownIndex(), 2);
+    auto* section = settingsSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return section->revealCount() == 1; }));
+    EXPECT_EQ(section->revealed(), SettingsAnchor::token);
+    EXPECT_EQ(view->settingsFocus().value(), std::nullopt) << "cleared once revealed";
+
+    // Again, from within Settings: the same section reveals it once more.
+    view->openSettings(SettingsAnchor::token);
+    ASSERT_TRUE(processEventsUntil([&] { return section->revealCount() == 2; }));
+    EXPECT_EQ(settingsSection(), section);
+
+    // Switching with the picker leaves the request alone.
+    view->settingsFocus().setValue(SettingsAnchor::appearance);
+    QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
+    EXPECT_EQ(view->tab(), Tab::dashboard);
+    EXPECT_EQ(view->settingsFocus().value(), SettingsAnchor::appearance);
+}
+
+TEST_F(MainViewTest, EachTabChangeBuildsTheSectionAnew)
+{
+    storeSettings(octoSettings());
+    open();
+    QPointer<QWidget> first = view->section();
+    // Choosing the tab on show changes nothing.
+    QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
+    EXPECT_EQ(view->section(), first.data());
+
+    QTest::mouseClick(view->picker().segment(1), Qt::LeftButton);
+    EXPECT_EQ(view->tab(), Tab::widgets);
+    writeArtifact(*view, QStringLiteral("main-widgets"));
+    QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
+    EXPECT_EQ(view->tab(), Tab::dashboard);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first.isNull()) << "the earlier section is gone";
+    EXPECT_NE(view->section(), nullptr);
+}
+
+TEST_F(MainViewTest, TheSectionNeverGetsSmallerThan640By540)
+{
+    storeSettings(octoSettings());
+    open();
+    EXPECT_EQ(view->size(), MainView::kDefaultSize);
+    view->resize(200, 150);
+    QCoreApplication::processEvents();
+    const QWidget* area = view->section()->parentWidget();
+    EXPECT_GE(area->width(), 640);
+    EXPECT_GE(area->height(), 540);
+    EXPECT_GE(view->minimumSizeHint().width(), 640);
+    EXPECT_GT(view->minimumSizeHint().height(), 540) << "the picker's row comes on top";
+    EXPECT_EQ(view->windowTitle(), "Veskograph");
+}
+
+namespace {
+
+// A field that takes the focus back whenever it loses it, counting the ends of editing it is told of.
+class StubbornField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int focusOuts = 0;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        ++focusOuts;
+        QLineEdit::focusOutEvent(event);
+        setFocus();
+    }
+};
+
+struct EditingWindow {
+    QWidget window;
+    QVBoxLayout* column = new QVBoxLayout(&window);
+
+    template <typename W>
+    W* add(W* widget)
+    {
+        column->addWidget(widget);
+        return widget;
+    }
+
+    bool activate()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+} // namespace
+
+TEST(EndTextEditing, AFieldBeingEditedGivesTheFocusToItsWindow)
+{
+    EditingWindow w;
+    auto* field = w.add(new QLineEdit);
+    w.add(new QPushButton("Next"));
+    ASSERT_TRUE(w.activate());
+    field->setFocus();
+    QTest::keyClicks(field, "12");
+    QSignalSpy finished(field, &QLineEdit::editingFinished);
+
+    endTextEditing();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), &w.window) << "the window holds the focus, not nobody";
+}
+
+TEST(EndTextEditing, LeavesTheFocusAloneWhenNothingIsBeingTyped)
+{
+    EditingWindow w;
+    w.add(new QLineEdit);
+    auto* button = w.add(new QPushButton("Next"));
+    ASSERT_TRUE(w.activate());
+    button->setFocus();
+    endTextEditing();
+    EXPECT_TRUE(button->hasFocus());
+
+    // No active window at all.
+    w.window.hide();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_NO_FATAL_FAILURE(endTextEditing());
+}
+
+TEST(EndTextEditing, AFieldThatTakesTheFocusBackIsToldOnceMoreThatEditingEnded)
+{
+    EditingWindow w;
+    auto* field = w.add(new StubbornField);
+    ASSERT_TRUE(w.activate());
+    field->setFocus();
+    endTextEditing();
+    EXPECT_EQ(field->focusOuts, 3) << "the move, the forced end and the second move";
+}

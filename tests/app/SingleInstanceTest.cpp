@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QSignalSpy>
+
+#include "app/SingleInstance.h"
+#include "platform-tests/PlatformTestSupport.h"
+#include "support/TempDir.h"
+
+using namespace vesk;
+using namespace vesk::testing;
+
+namespace {
+
+// Sends raw bytes the way another program might, then hangs up (or stays connected).
+void send(const SingleInstance& instance, const QByteArray& bytes, bool hangUp = true)
+{
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(QString::fromStdString(instance.socketPath().string()));
+    ASSERT_TRUE(socket->waitForConnected(2000));
+    socket->write(bytes);
+    ASSERT_TRUE(bytes.isEmpty() || socket->waitForBytesWritten(2000));
+    if (hangUp) {
+        socket->disconnectFromServer();
+        socket->deleteLater();
+    }
+}
+
+struct SingleInstanceTest : ::testing::Test {
+    TempDir runtime;
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, TheFirstStartListensOnAPrivateSocketAndALaterOneForwardsOpen)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    EXPECT_TRUE(first.isListening());
+    EXPECT_EQ(modeOf(first.socketPath()) & 077u, 0u) << "others may not connect";
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+
+    SingleInstance second(runtime.path());
+    EXPECT_EQ(second.claim().role, SingleInstance::Role::forwarded);
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(runtime.path() / SingleInstance::kLockName)) << "the lock is let go";
+}
+
+TEST_F(SingleInstanceTest, OnlyTheWordOpenIsAccepted)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    struct Case {
+        QByteArray bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"open\n", true},
+        {"open", true}, // the sender hung up after the word
+        {"open\nanything after the first line", true},
+        {"OPEN\n", false},
+        {"opened\n", false},
+        {" open\n", false},
+        {"veskograph://open\n", false},
+        {"", false},
+        {QByteArray(200, 'o'), false},
+        {"open" + QByteArray(SingleInstance::kMaxMessageBytes, ' ') + "\n", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        send(first, c.bytes);
+        // A sentinel that is accepted shows that the case before it has been handled.
+        send(first, "open\n");
+        ASSERT_TRUE(processEventsUntil([&] { return opened.count() >= 1 + (c.accepted ? 1 : 0); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened.count(), c.accepted ? 2 : 1) << c.bytes.left(40).toStdString();
+    }
+}
+
+TEST_F(SingleInstanceTest, ASilentConnectionHoldsUpNobody)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    send(first, "op", false);
+    SingleInstance second(runtime.path());
+    EXPECT_EQ(second.claim().role, SingleInstance::Role::forwarded);
+    EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, ASocketFileLeftByACopyThatDiedIsReplaced)
+{
+    // A bound socket whose process is gone: the file stays, nobody accepts.
+    const auto path = runtime.path() / SingleInstance::kSocketName;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    SingleInstance instance(runtime.path());
+    EXPECT_EQ(instance.claim().role, SingleInstance::Role::first);
+    EXPECT_TRUE(instance.isListening());
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderNothingListensAndTheReasonIsGiven)
+{
+    SingleInstance instance(std::nullopt);
+    const auto claim = instance.claim();
+    EXPECT_EQ(claim.role, SingleInstance::Role::failed);
+    EXPECT_FALSE(claim.problem.empty());
+    EXPECT_FALSE(instance.isListening());
+}
+
+TEST_F(SingleInstanceTest, TheSocketFileGoesWithTheFirstCopy)
+{
+    {
+        SingleInstance first(runtime.path());
+        ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+        ASSERT_TRUE(std::filesystem::exists(first.socketPath()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(runtime.path() / SingleInstance::kSocketName));
+    SingleInstance next(runtime.path());
+    EXPECT_EQ(next.claim().role, SingleInstance::Role::first);
+}
