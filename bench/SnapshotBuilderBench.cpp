@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include "bench/Paired.h"
+#include "bench/SnapshotCache.h"
 #include "cache/PullRequestRows.h"
 #include "snapshot/SnapshotBuilder.h"
 #include "support/TempDir.h"
@@ -29,49 +30,14 @@ using namespace vesk;
 
 namespace {
 
-const Instant now = *parseISO8601("2024-03-05T11:00:00Z");
+const Instant now = bench::snapshotNow();
 
-DashboardSettings benchSettings()
-{
-    DashboardSettings settings;
-    settings.login = "octo";
-    settings.timeZoneID = "Europe/Berlin";
-    settings.metric = Metric::prsMerged;
-    settings.rangeDays = 365;
-    settings.averageWindow = 30;
-    settings.goal = Goal {Metric::prsMerged, 3};
-    settings.widgets.medium.metric = Metric::prsOpened;
-    return settings;
-}
-
-// A cache file of `count` pull requests in 40 repositories, created evenly over 400 days, two in three merged.
+// A cache file of `count` pull requests (see bench::writeSnapshotCache).
 struct Fixture {
     explicit Fixture(int count)
         : records(count)
     {
-        MeasurementCache cache(path());
-        cache.reset("octo");
-        CalendarCounts counts;
-        const auto today = CalendarDay::containing(now, *TimeZone::named("Europe/Berlin"));
-        for (const auto& d : CalendarDay::range(today.adding(-399), today))
-            counts[d] = d.day() % 5;
-        cache.replaceCalendar(counts, CalendarSource::graphQL, now);
-        std::vector<PullRequestRecord> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        const double spacing = 400.0 * 86400 / count;
-        for (int i = 0; i < count; ++i) {
-            PullRequestRecord r;
-            r.id = "PR_kwDOAbCdEf" + std::to_string(i);
-            r.number = i;
-            r.title = "Pull request number " + std::to_string(i);
-            r.repository = "octo/repo" + std::to_string(i % 40);
-            r.url = "https://github.com/" + r.repository + "/pull/" + std::to_string(i);
-            r.createdAt = now - Seconds {static_cast<double>(i) * spacing};
-            if (i % 3 != 0)
-                r.mergedAt = r.createdAt + Seconds {3600};
-            rows.push_back(std::move(r));
-        }
-        cache.replacePullRequests(rows, now - Seconds {400.0 * 86400}, false, {}, now);
+        bench::writeSnapshotCache(path(), count);
     }
 
     std::filesystem::path path() const { return dir.path() / "cache.sqlite"; }
@@ -140,7 +106,7 @@ SQLite::Database plainConnection(const Fixture& f)
 
 DashboardSettings filtered()
 {
-    auto settings = benchSettings();
+    auto settings = bench::snapshotSettings();
     settings.repositories = {"Octo/Repo7", "octo/repo12"};
     return settings;
 }
@@ -159,7 +125,7 @@ void build(benchmark::State& state, const DashboardSettings& settings)
 
 void Build(benchmark::State& state)
 {
-    build(state, benchSettings());
+    build(state, bench::snapshotSettings());
 }
 
 void BuildFiltered(benchmark::State& state)
@@ -187,7 +153,7 @@ void rebuildAfterWrite(benchmark::State& state, const DashboardSettings& setting
 
 void RebuildAfterWrite(benchmark::State& state)
 {
-    rebuildAfterWrite(state, benchSettings());
+    rebuildAfterWrite(state, bench::snapshotSettings());
 }
 
 void RebuildAfterWriteFiltered(benchmark::State& state)
@@ -201,7 +167,7 @@ void Rebuild(benchmark::State& state)
     const auto& f = fixture(static_cast<int>(state.range(0)));
     const MeasurementCache cache(f.path());
     SnapshotBuilder builder;
-    auto settings = benchSettings();
+    auto settings = bench::snapshotSettings();
     builder.rebuild(settings, cache, true, {}, now, 1, "en_US");
     int turn = 0;
     bench::timePaired(
@@ -232,7 +198,7 @@ void PerRecord(benchmark::State& state)
     const auto& small = fixture(10000);
     const MeasurementCache largeCache(large.path());
     const MeasurementCache smallCache(small.path());
-    const auto settings = benchSettings();
+    const auto settings = bench::snapshotSettings();
     const auto times = bench::timePaired(
         state,
         [&] { benchmark::DoNotOptimize(SnapshotBuilder::build(settings, largeCache, true, {}, now, 1, "en_US")); },

@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include "bench/Memory.h"
+#include "bench/SnapshotCache.h"
 #include "snapshot/SnapshotBuilder.h"
 #include "support/TempDir.h"
 
@@ -22,44 +23,8 @@ using namespace vesk;
 
 namespace {
 
-const Instant now = *parseISO8601("2024-03-05T11:00:00Z");
+const Instant now = bench::snapshotNow();
 constexpr double MB = 1024.0 * 1024.0;
-
-DashboardSettings benchSettings()
-{
-    DashboardSettings settings;
-    settings.login = "octo";
-    settings.timeZoneID = "Europe/Berlin";
-    settings.metric = Metric::prsMerged;
-    settings.rangeDays = 365;
-    settings.averageWindow = 30;
-    settings.goal = Goal {Metric::prsMerged, 3};
-    settings.widgets.medium.metric = Metric::prsOpened;
-    return settings;
-}
-
-// The same rows as the timing benchmark's: 40 repositories, created evenly over 400 days, two in three merged.
-void writeCache(const std::filesystem::path& path, int count)
-{
-    MeasurementCache cache(path);
-    cache.reset("octo");
-    std::vector<PullRequestRecord> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    const double spacing = 400.0 * 86400 / count;
-    for (int i = 0; i < count; ++i) {
-        PullRequestRecord r;
-        r.id = "PR_kwDOAbCdEf" + std::to_string(i);
-        r.number = i;
-        r.title = "Pull request number " + std::to_string(i);
-        r.repository = "octo/repo" + std::to_string(i % 40);
-        r.url = "https://github.com/" + r.repository + "/pull/" + std::to_string(i);
-        r.createdAt = now - Seconds {static_cast<double>(i) * spacing};
-        if (i % 3 != 0)
-            r.mergedAt = r.createdAt + Seconds {3600};
-        rows.push_back(std::move(r));
-    }
-    cache.replacePullRequests(rows, now - Seconds {400.0 * 86400}, false, {}, now);
-}
 
 std::size_t heapInUse()
 {
@@ -73,14 +38,14 @@ void tenBuilds(benchmark::State& state, bool keptByABuilder)
     const vesk::testing::TempDir dir;
     const auto path = dir.path() / "cache.sqlite";
     bench::inChildProcess([&] {
-        writeCache(path, count);
+        bench::writeSnapshotCache(path, count);
         return std::vector<double> {};
     });
     std::vector<double> figures;
     for (auto _ : state) {
         figures = bench::inChildProcess([&] {
             MeasurementCache cache(path);
-            const auto settings = benchSettings();
+            const auto settings = bench::snapshotSettings();
             SnapshotBuilder builder;
             const auto start = static_cast<double>(bench::residentBytes());
             bench::resetPeakResident();
