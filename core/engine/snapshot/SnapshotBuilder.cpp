@@ -152,8 +152,10 @@ DashboardSnapshot snapshotOf(const DashboardSettings& settings, const Measuremen
 
     std::vector<std::string> notices;
     // Another account's rows count for nothing.
-    const Counting nothingCounted(settings, frame, tokenUsable);
-    const auto& counts = holds ? counting : nothingCounted;
+    std::optional<Counting> nothingCounted;
+    if (!holds)
+        nothingCounted.emplace(settings, frame, tokenUsable);
+    const auto& counts = holds ? counting : *nothingCounted;
     const auto& calendar = holds ? contents.calendar : noCalendar;
     if (!holds)
         notices.push_back(SnapshotBuilder::notSyncedNotice(settings.login));
