@@ -15,6 +15,7 @@
 //   Linearity/<shape>       the 2 MB and the 1 MB page parsed in the same iteration, taking turns at going first:
 //                           `ratio` is the median of their time ratios (2 = linear)
 #include <cstring>
+#include <initializer_list>
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,25 @@ constexpr const char* shapeNames[] = {"realShaped", "manyCells", "noToolTips", "
 
 const CalendarDay firstDay = *CalendarDay::parse("1800-01-01");
 
-// Cells (and tool-tips) one per day from 1800 on until the page holds `bytes`.
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string out;
+    for (const auto piece : pieces)
+        out.append(piece);
+    return out;
+}
+
+std::string cell(std::string_view date, std::string_view id, std::string_view more = "")
+{
+    return joined({"<td", more, " data-date=\"", date, "\"", more, " id=\"", id, "\"></td>"});
+}
+
+std::string tip(std::string_view id, std::string_view text, std::string_view more = "")
+{
+    return joined({"<tool-tip", more, " for=\"", id, "\">", text, "</tool-tip>"});
+}
+
+// Pieces (cells, tool-tips) for one day after another from 1800 on, until the page holds `bytes`.
 template <typename Piece>
 std::string repeated(std::size_t bytes, Piece piece)
 {
@@ -66,24 +85,22 @@ std::string pageOf(Shape shape, std::size_t bytes)
     case manyCells:
         return repeated(bytes, [](std::int64_t i, const std::string& date) {
             const auto id = "d" + std::to_string(i);
-            return "<td data-date=\"" + date + "\" id=\"" + id + "\"></td><tool-tip for=\"" + id + "\">"
-                + std::to_string(i % 9) + " contributions</tool-tip>";
+            return cell(date, id) + tip(id, std::to_string(i % 9) + " contributions");
         });
     case noToolTips:
-        return repeated(bytes, [](std::int64_t i, const std::string& date) {
-            return "<td data-date=\"" + date + "\" id=\"d" + std::to_string(i) + "\"></td>";
-        });
+        return repeated(
+            bytes, [](std::int64_t i, const std::string& date) { return cell(date, "d" + std::to_string(i)); });
     case manyOpenings:
         return std::string(bytes, '<');
     case openCells:
         return testing::openCellsPage(bytes);
     case longAttributes: {
-        const std::string filler
-            = " style=\"" + std::string(4000, ' ') + "\" data-x=\"" + std::string(4000, '=') + "\"";
+        const std::string spaces(4000, ' ');
+        const std::string equals(4000, '=');
+        const auto filler = joined({" style=\"", spaces, "\" data-x=\"", equals, "\""});
         return repeated(bytes, [&](std::int64_t i, const std::string& date) {
             const auto id = "d" + std::to_string(i);
-            return "<td" + filler + " data-date=\"" + date + "\"" + filler + " id=\"" + id + "\"></td><tool-tip"
-                + filler + " for=\"" + id + "\">1 contribution</tool-tip>";
+            return cell(date, id, filler) + tip(id, "1 contribution", filler);
         });
     }
     case endlessTag: {
@@ -91,7 +108,7 @@ std::string pageOf(Shape shape, std::size_t bytes)
         tag.reserve(bytes + 64);
         while (tag.size() < bytes)
             tag += " data-date= id=";
-        return tag + " data-date=\"2024-01-01\" id=\"a\"><tool-tip for=\"a\">1</tool-tip>";
+        return tag + " data-date=\"2024-01-01\" id=\"a\">" + tip("a", "1");
     }
     case longToolTip:
         return testing::longTooltipPage(bytes);
@@ -99,20 +116,19 @@ std::string pageOf(Shape shape, std::size_t bytes)
         return repeated(bytes, [](std::int64_t i, const std::string& date) {
             // "e" and a combining acute accent: the composed form is "é".
             const auto id = "cafe\u0301-" + std::to_string(i);
-            return "<td data-date=\"" + date + "\" id=\"" + id + "\"></td><tool-tip for=\"" + id
-                + "\">2 contributions</tool-tip>";
+            return cell(date, id) + tip(id, "2 contributions");
         });
     case normalisedIDsOutOfOrder: {
-        std::string cells;
+        std::string page;
         std::vector<std::string> tips;
-        for (std::int64_t i = 0; cells.size() < bytes / 2; ++i) {
+        for (std::int64_t i = 0; page.size() < bytes / 2; ++i) {
             const auto id = "cafe\u0301-" + std::to_string(i);
-            cells += "<td data-date=\"" + firstDay.adding(i).description() + "\" id=\"" + id + "\"></td>";
-            tips.push_back("<tool-tip for=\"" + id + "\">2 contributions</tool-tip>");
+            page += cell(firstDay.adding(i).description(), id);
+            tips.push_back(tip(id, "2 contributions"));
         }
         for (auto it = tips.rbegin(); it != tips.rend(); ++it)
-            cells += *it;
-        return cells;
+            page += *it;
+        return page;
     }
     }
     return {};

@@ -170,6 +170,12 @@ TEST(ProfileCalendarParser, ToolTipsFindTheirCellsInAnyOrder)
         {cell("2024-01-01", "cafe\xCC\x81") + tip("caf\xC3\xA9", "1") + cell("2024-01-02", "caf\xC3\xA9-2")
                 + cell("2024-01-03", "x") + tip("x", "3") + tip("cafe\xCC\x81-2", "2"),
             Calendar {{jan1, 1}, {jan2, 2}, {jan3, 3}}},
+        // A cell spelled as the tool-tip is, but followed by a cell of the same id spelled otherwise.
+        {cell("2024-01-01", "cafe\xCC\x81") + cell("2024-01-02", "caf\xC3\xA9") + tip("cafe\xCC\x81", "6"),
+            Calendar {{jan2, 6}}},
+        {tip("cafe\xCC\x81", "6") + cell("2024-01-01", "cafe\xCC\x81") + cell("2024-01-02", "x")
+                + cell("2024-01-03", "caf\xC3\xA9") + tip("x", "1"),
+            Calendar {{jan3, 6}, {jan2, 1}}},
         // Bytes that are not UTF-8 read as U+FFFD, so these two ids are one.
         {cell("2024-01-01", "\xFF") + tip("\xFE", "4"), Calendar {{jan1, 4}}},
         {cell("2024-01-01", "\xFF") + tip("\xEF\xBF\xBD", "4"), Calendar {{jan1, 4}}},

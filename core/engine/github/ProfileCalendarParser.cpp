@@ -284,38 +284,44 @@ struct Cell {
     bool last = false; // no later cell has this id
 };
 
-// The cells by id, later cells replacing earlier ones of the same id: an open-addressing table sized once, so that
-// no cell costs an allocation or a rehash. A slot holds a cell's index and part of its key's hash, so that a probe
-// rarely has to look at the cell itself.
+// The cells by one of their texts (the key, or the id as written), later cells replacing earlier ones with the
+// same text: an open-addressing table sized once, so that no cell costs an allocation or a rehash. A slot holds
+// a cell's index and part of its text's hash, so that a probe rarely has to look at the cell itself.
 class CellTable {
 public:
-    explicit CellTable(std::vector<Cell>& cells)
+    CellTable(const std::vector<Cell>& cells, std::string_view Cell::*text)
         : cells_(cells)
+        , text_(text)
     {
         std::size_t capacity = 16;
         while (capacity < cells.size() * 2)
             capacity *= 2;
         slots_.assign(capacity, 0);
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const auto hash = std::hash<std::string_view> {}(cells[i].key);
-            auto& slot = slots_[slotOf(cells[i].key, hash)];
+            const auto hash = std::hash<std::string_view> {}(cells[i].*text_);
+            auto& slot = slots_[slotOf(cells[i].*text_, hash)];
             if (slot == 0)
                 ++size_;
             slot = (tagOf(hash) << 32) | (i + 1);
         }
+    }
+
+    // Marks the cells this table holds as the last ones of their text.
+    void markLast(std::vector<Cell>& cells) const
+    {
         for (const auto slot : slots_)
             if (slot != 0)
                 cells[(slot & kIndexMask) - 1].last = true;
     }
 
-    // The cell with this id (the last one of the page), or none.
-    const Cell* find(std::string_view key) const
+    // The last cell with this text, or none.
+    const Cell* find(std::string_view text) const
     {
-        const auto slot = slots_[slotOf(key, std::hash<std::string_view> {}(key))];
+        const auto slot = slots_[slotOf(text, std::hash<std::string_view> {}(text))];
         return slot == 0 ? nullptr : &cells_[(slot & kIndexMask) - 1];
     }
 
-    // Distinct ids.
+    // Distinct texts.
     std::size_t size() const { return size_; }
 
 private:
@@ -330,12 +336,13 @@ private:
         const auto tag = tagOf(hash);
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const auto slot = slots_[at];
-            if (slot == 0 || ((slot >> 32) == tag && cells_[(slot & kIndexMask) - 1].key == key))
+            if (slot == 0 || ((slot >> 32) == tag && cells_[(slot & kIndexMask) - 1].*text_ == key))
                 return at;
         }
     }
 
     const std::vector<Cell>& cells_;
+    std::string_view Cell::*text_;
     std::vector<std::uint64_t> slots_;
     std::size_t size_ = 0;
 };
@@ -415,19 +422,27 @@ Calendar parse(std::string_view page)
             break;
     }
 
-    const CellTable table(cells);
+    const CellTable table(cells, &Cell::key);
+    table.markLast(cells);
+    // Where some id had to be composed, the ids as written find their cells too, so that a tool-tip spelling
+    // its id as a cell does needs no composing either.
+    std::optional<CellTable> asWritten;
+    if (!composedKeys.empty())
+        asWritten.emplace(cells, &Cell::id);
     Calendar result;
     result.reserve(table.size());
-    // Pages list each tool-tip right after its cell, so the cell after the last one found is tried first.
+    // Pages list each tool-tip right after its cell, so the cell after the last one found is tried first. The
+    // same bytes are the same id; a cell found so counts only when no later cell has the same key.
     std::size_t next = 0;
     for (const auto match : tips) {
         const auto target = attribute(match, "for=\"");
         if (!target)
             continue;
-        // The same bytes are the same id without composing them.
-        const Cell* cell = next < cells.size() && cells[next].last && cells[next].id == *target
-            ? &cells[next]
-            : table.find(idKey(*target, scratch));
+        const Cell* cell = next < cells.size() && cells[next].id == *target ? &cells[next] : nullptr;
+        if (cell == nullptr && asWritten)
+            cell = asWritten->find(*target);
+        if (cell == nullptr || !cell->last)
+            cell = table.find(idKey(*target, scratch));
         if (cell == nullptr)
             continue;
         next = static_cast<std::size_t>(cell - cells.data()) + 1;
