@@ -9,8 +9,8 @@
 //                  so that it reads again, beside the plain read
 //   Rebuild        a builder's rebuild after a change of settings (nothing written) beside a build that reads
 //   Read           the cache's checked read of the same (MeasurementCache::contents) beside the plain read
-//   PerRecord      a build at 300,000 records beside one at 10,000: `perRecord` is the ratio of their costs per
-//                  record (1 = flat)
+//   PerRecord      a build at 300,000 records beside thirty at 10,000 (as many records): `perRecord` is the ratio
+//                  of their costs per record (1 = flat)
 // Counters: oursMs and baselineMs (medians of one run each), ratio (median of ours / baseline), nsPerRecord.
 #include <benchmark/benchmark.h>
 
@@ -199,11 +199,16 @@ void PerRecord(benchmark::State& state)
     const MeasurementCache largeCache(large.path());
     const MeasurementCache smallCache(small.path());
     const auto settings = bench::snapshotSettings();
+    // As many records on each side: one build of the large cache beside thirty of the small one.
+    const int smallBuilds = large.records / small.records;
     const auto times = bench::timePaired(
         state,
         [&] { benchmark::DoNotOptimize(SnapshotBuilder::build(settings, largeCache, true, {}, now, 1, "en_US")); },
-        [&] { benchmark::DoNotOptimize(SnapshotBuilder::build(settings, smallCache, true, {}, now, 1, "en_US")); });
-    state.counters["perRecord"] = times.ratio * small.records / large.records;
+        [&] {
+            for (int i = 0; i < smallBuilds; ++i)
+                benchmark::DoNotOptimize(SnapshotBuilder::build(settings, smallCache, true, {}, now, 1, "en_US"));
+        });
+    state.counters["perRecord"] = times.ratio;
 }
 
 } // namespace
@@ -231,5 +236,11 @@ BENCHMARK(RebuildAfterWriteFiltered)
     ->MinTime(2)
     ->Repetitions(3);
 BENCHMARK(Rebuild)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
-BENCHMARK(Read)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
+BENCHMARK(Read)
+    ->ArgName("records")
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->Repetitions(3);
 BENCHMARK(PerRecord)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
