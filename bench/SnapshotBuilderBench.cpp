@@ -213,34 +213,16 @@ void PerRecord(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Build)
-    ->ArgName("records")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3);
-BENCHMARK(BuildFiltered)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
-BENCHMARK(RebuildAfterWrite)
-    ->ArgName("records")
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3);
-BENCHMARK(RebuildAfterWriteFiltered)
-    ->ArgName("records")
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3);
-BENCHMARK(Rebuild)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
-BENCHMARK(Read)
-    ->ArgName("records")
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3);
-BENCHMARK(PerRecord)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
+// Every benchmark here: milliseconds, two seconds a repetition, three repetitions.
+void timed(benchmark::internal::Benchmark* registered)
+{
+    registered->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(3);
+}
+
+BENCHMARK(Build)->ArgName("records")->Arg(10000)->Arg(100000)->Arg(300000)->Apply(timed);
+BENCHMARK(BuildFiltered)->ArgName("records")->Arg(100000)->Apply(timed);
+BENCHMARK(RebuildAfterWrite)->ArgName("records")->Arg(100000)->Arg(300000)->Apply(timed);
+BENCHMARK(RebuildAfterWriteFiltered)->ArgName("records")->Arg(100000)->Apply(timed);
+BENCHMARK(Rebuild)->ArgName("records")->Arg(100000)->Apply(timed);
+BENCHMARK(Read)->ArgName("records")->Arg(100000)->Arg(300000)->Apply(timed);
+BENCHMARK(PerRecord)->Apply(timed);
