@@ -24,6 +24,7 @@
 #include "settings/DashboardSettings.h"
 #include "settings/Goal.h"
 #include "snapshot/DashboardSnapshot.h"
+#include "snapshot/SnapshotBuilder.h"
 #include "sync/SyncProgress.h"
 #include "sync/SyncReport.h"
 #include "sync/SyncStage.h"
@@ -267,7 +268,7 @@ private:
     };
     // Counting tokens by kind, and those still being checked.
     TokenCounts countingTokens() const;
-    DashboardSnapshot buildSnapshot(const std::string& account, const std::vector<std::string>& problems) const;
+    DashboardSnapshot buildSnapshot(const std::string& account, const std::vector<std::string>& problems);
     void setReadFailure(const std::exception& error);
 
     // Data removal after the running sync is over.
@@ -284,6 +285,10 @@ private:
     DashboardSnapshot snapshot_ = DashboardSnapshot::placeholder();
     Metric menuBarMetric_ = Metric::contributions;
     std::vector<PullRequestRecord> records_;
+    // Keeps the rows it read, so a settings change rebuilds without reading the cache again.
+    SnapshotBuilder builder_;
+    // The cache version and account `records_` were read for; nothing read yet when absent.
+    std::optional<std::pair<std::uint64_t, std::string>> recordsRead_;
     RefreshGate gate_;
     std::optional<SyncStage> syncStage_;
     Goal parkedGoal_ {Metric::prsMerged, 3};

@@ -244,13 +244,13 @@ std::vector<std::string> AppModel::problems() const
     return problems;
 }
 
-DashboardSnapshot AppModel::buildSnapshot(const std::string& account, const std::vector<std::string>& problems) const
+DashboardSnapshot AppModel::buildSnapshot(const std::string& account, const std::vector<std::string>& problems)
 {
     // The measured account, not the username: with tokens and no username the dashboard would otherwise keep
     // its placeholder after GitHub confirmed the owner. The stored settings keep their empty username.
     DashboardSettings measured = settings_;
     measured.login = account;
-    auto snapshot = SnapshotBuilder::build(
+    auto snapshot = builder_.rebuild(
         measured, *cache_, tokenUsable(), problems, services_.now(), firstWeekday(), text::defaultLocaleID());
     // With no account the builder gives the bare placeholder; what went wrong (a token GitHub rejected, the
     // start-up problems) still leads its notices.
@@ -272,15 +272,21 @@ void AppModel::rebuildSnapshot()
     if (!cache_ || dataRemoved_)
         return;
     const std::string measured = account();
-    std::vector<PullRequestRecord> records;
     try {
-        if (cache_->holds(measured))
-            records = cache_->pullRequests();
+        // The records change only with the cache's version or the account they are read for.
+        const std::uint64_t version = cache_->version();
+        if (!recordsRead_ || recordsRead_->first != version || recordsRead_->second != measured) {
+            recordsRead_.reset();
+            std::vector<PullRequestRecord> records;
+            if (cache_->holds(measured))
+                records = cache_->pullRequests();
+            assign(records_, std::move(records), &AppModel::recordsChanged);
+            recordsRead_.emplace(version, measured);
+        }
     } catch (const std::exception& error) {
         setReadFailure(error);
         return;
     }
-    assign(records_, std::move(records), &AppModel::recordsChanged);
     // The cache reads again: an earlier read failure is over. An open failure never gets here.
     if (startupErrorIsReadFailure_) {
         startupErrorIsReadFailure_ = false;

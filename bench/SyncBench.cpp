@@ -5,12 +5,16 @@
 //   ownerQueries    GraphQL viewer queries
 //   calendarQueries GraphQL contribution-calendar queries
 //   searches        issue-search requests
-//   floor           the fewest requests the sync can send: one owner query per token, the calendar windows,
-//                   and for the searches one request per verified token (changes only) or, for a full
-//                   reconcile, one request per 100 results of every window searched plus one probe per split
+//   floor           the fewest requests the sync can send: one owner query per token, the calendar windows the
+//                   history needs (its length over the 364-day window, rounded up), and for the searches one
+//                   request per verified token (changes only) or, for a full reconcile, one request per 100
+//                   results of every window searched plus one probe per split
 //   overFloor       requests / floor
 //   records         pull requests stored afterwards
 //   simulatedSeconds  simulated time the sync took (mostly the limiter's waits)
+//   apiConnections, webConnections  TCP connections the sync opened to each host
+//   replyKB         reply bodies as the client reads them (decoded)
+//   transferredKB   reply bodies as they crossed the network (gzip-compressed where the server compressed)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,6 +39,36 @@ const std::string kToken = "github_pat_11AAAAAAA0syncbench";
 constexpr Seconds kDay {86400};
 constexpr std::int64_t kHistoryDays = 395;
 
+// Counts the reply bytes the client reads and those that crossed the network.
+class CountingTransport final : public HTTPTransport {
+public:
+    explicit CountingTransport(std::shared_ptr<HTTPTransport> inner)
+        : inner_(std::move(inner))
+    { }
+
+    HTTPReply send(const HTTPRequest& request, std::stop_token stop) override
+    {
+        auto reply = inner_->send(request, stop);
+        decoded += static_cast<double>(reply.body.size());
+        const auto length = reply.response.header("Content-Length");
+        transferred += reply.response.header("Content-Encoding") && length ? std::stod(*length)
+                                                                           : static_cast<double>(reply.body.size());
+        return reply;
+    }
+
+    double decoded = 0;
+    double transferred = 0;
+
+private:
+    std::shared_ptr<HTTPTransport> inner_;
+};
+
+// The calendar windows a history from `from` to `to` needs.
+double calendarWindows(Instant from, Instant to)
+{
+    return std::ceil((to - from) / GitHubClient::calendarWindow);
+}
+
 // The created and merged searches of one authored window.
 double authoredFloor(const SimulatedGitHub& github, Instant from, Instant to)
 {
@@ -48,13 +82,14 @@ struct World {
     SimulatedGitHub github {server};
     TempDir folder;
     std::shared_ptr<MeasurementCache> cache;
+    std::shared_ptr<CountingTransport> transport
+        = std::make_shared<CountingTransport>(std::make_shared<CurlTransport>());
     SyncCoordinator coordinator;
 
     explicit World(std::size_t pullRequests)
         : cache(std::make_shared<MeasurementCache>(folder.path() / "cache.sqlite"))
-        , coordinator(
-              GitHubClient(std::make_shared<CurlTransport>(),
-                  std::make_shared<SearchRateLimiter>(clock.clock(), clock.sleeper()), server.hosts(), clock.clock()),
+        , coordinator(GitHubClient(transport, std::make_shared<SearchRateLimiter>(clock.clock(), clock.sleeper()),
+                          server.hosts(), clock.clock()),
               cache)
     {
         server.setClock(clock.clock());
@@ -65,6 +100,12 @@ struct World {
     }
 
     Instant now() const { return instantFromUnixSeconds(std::floor(unixSeconds(clock.now()))); }
+
+    // Where the sync's history begins: the start of the day kHistoryDays before today, as the sync reckons it.
+    static Instant historyStart(Instant now)
+    {
+        return CalendarDay::containing(now, TimeZone::utc()).adding(-kHistoryDays).start(TimeZone::utc());
+    }
 
     SyncReport sync()
     {
@@ -88,7 +129,8 @@ struct World {
     }
 };
 
-void report(benchmark::State& state, const World& world, double floor, double simulated)
+void report(benchmark::State& state, const World& world, double floor, double simulated, std::size_t apiConnections,
+    std::size_t webConnections)
 {
     const auto requests = static_cast<double>(world.server.requestCount());
     const auto calendar = static_cast<double>(world.calendarQueries());
@@ -100,6 +142,12 @@ void report(benchmark::State& state, const World& world, double floor, double si
     state.counters["overFloor"] = requests / floor;
     state.counters["records"] = static_cast<double>(world.cache->pullRequests().size());
     state.counters["simulatedSeconds"] = simulated;
+    state.counters["apiConnections"]
+        = static_cast<double>(world.server.connectionCount(FakeGitHub::Host::api) - apiConnections);
+    state.counters["webConnections"]
+        = static_cast<double>(world.server.connectionCount(FakeGitHub::Host::web) - webConnections);
+    state.counters["replyKB"] = world.transport->decoded / 1024;
+    state.counters["transferredKB"] = world.transport->transferred / 1024;
 }
 
 // The first sync of an account: a full reconcile of the whole history.
@@ -117,14 +165,12 @@ void firstSync(benchmark::State& state)
         if (result.pullRequestError || result.calendarError)
             state.SkipWithError("the sync failed");
         const Instant now = instantFromUnixSeconds(std::floor(unixSeconds(began)));
-        const Instant historyStart
-            = CalendarDay::containing(now, TimeZone::utc()).adding(-kHistoryDays).start(TimeZone::utc());
+        const Instant historyStart = World::historyStart(now);
         const Instant recentStart
             = CalendarDay::containing(now, TimeZone::utc()).adding(-SyncCoordinator::recentDays).start(TimeZone::utc());
-        const double floor = 1 + static_cast<double>(world.calendarQueries())
-            + authoredFloor(world.github, recentStart, now)
+        const double floor = 1 + calendarWindows(historyStart, now) + authoredFloor(world.github, recentStart, now)
             + authoredFloor(world.github, historyStart, recentStart - Seconds {1});
-        report(state, world, floor, (world.clock.now() - began).count());
+        report(state, world, floor, (world.clock.now() - began).count(), 0, 0);
         state.ResumeTiming();
     }
 }
@@ -138,6 +184,9 @@ void changesOnlySync(benchmark::State& state)
         world.sync();
         world.clock.advance(Seconds {3600});
         world.server.clearLog();
+        world.transport->decoded = world.transport->transferred = 0;
+        const auto apiConnections = world.server.connectionCount(FakeGitHub::Host::api);
+        const auto webConnections = world.server.connectionCount(FakeGitHub::Host::web);
         const Instant began = world.clock.now();
         state.ResumeTiming();
 
@@ -146,8 +195,9 @@ void changesOnlySync(benchmark::State& state)
         state.PauseTiming();
         if (result.pullRequestError || result.pullRequestSyncMode != PullRequestSyncMode::changesOnly)
             state.SkipWithError("not a clean changes-only sync");
-        const double floor = 1 + static_cast<double>(world.calendarQueries()) + 1;
-        report(state, world, floor, (world.clock.now() - began).count());
+        const Instant now = instantFromUnixSeconds(std::floor(unixSeconds(began)));
+        const double floor = 1 + calendarWindows(World::historyStart(now), now) + 1;
+        report(state, world, floor, (world.clock.now() - began).count(), apiConnections, webConnections);
         state.ResumeTiming();
     }
 }

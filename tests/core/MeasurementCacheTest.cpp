@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -536,4 +537,77 @@ TEST_F(MeasurementCacheFile, ReadsNeverSeeHalfAWrite)
             ASSERT_EQ(record.title, title);
     }
     writer.join();
+}
+
+TEST_F(MeasurementCacheFile, VersionMovesWithEveryCommittedWriteAndNothingElse)
+{
+    MeasurementCache cache(path());
+    const MeasurementCache other;
+    std::set<std::uint64_t> seen {cache.version(), other.version()};
+    EXPECT_EQ(seen.size(), 2U);
+
+    const auto stamp = at("2024-03-06T00:00:00Z");
+    const std::vector<std::pair<const char*, std::function<void()>>> writes {
+        {"reset", [&] { cache.reset("octo"); }},
+        {"replaceCalendar",
+            [&] {
+                cache.replaceCalendar({{day("2024-03-05"), 3}}, CalendarSource::graphQL, stamp);
+            }},
+        {"replacePullRequests",
+            [&] { cache.replacePullRequests({pr("A", "2024-03-05T10:00:00Z")}, stamp, false, {}, stamp); }},
+        {"upsertPullRequests",
+            [&] { cache.upsertPullRequests({pr("B", "2024-03-05T11:00:00Z")}, stamp, false, {}, stamp); }},
+        {"save",
+            [&] {
+                cache.save({"steps", "2024-03-05", 7});
+            }},
+        {"eraseAll", [&] { cache.eraseAll(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        write();
+        EXPECT_TRUE(seen.insert(cache.version()).second) << name;
+    }
+
+    cache.replacePullRequests({pr("A", "2024-03-05T10:00:00Z")}, stamp, false, {}, stamp);
+    const auto version = cache.version();
+    cache.holds("octo");
+    cache.syncState();
+    cache.calendar();
+    cache.pullRequests();
+    cache.days("steps");
+    EXPECT_EQ(cache.contents().version, version);
+    EXPECT_THROW(cache.replaceCalendar({{day("2024-03-05"), -1}}, CalendarSource::graphQL, stamp), MeasurementError);
+    raw().exec("CREATE TRIGGER refuse BEFORE INSERT ON pull_requests BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(
+        cache.upsertPullRequests({pr("C", "2024-03-05T12:00:00Z")}, stamp, false, {}, stamp), SQLite::Exception);
+    EXPECT_EQ(cache.version(), version);
+
+    // Another object over the same file is another cache.
+    EXPECT_TRUE(seen.insert(MeasurementCache(path()).version()).second);
+}
+
+TEST_F(MeasurementCacheFile, ContentsHoldEverythingInStorageOrder)
+{
+    MeasurementCache cache(path());
+    const auto stamp = at("2024-03-06T00:00:00Z");
+    cache.reset("octo");
+    cache.replaceCalendar({{day("2024-03-04"), 1}, {day("2024-03-05"), 3}}, CalendarSource::graphQL, stamp);
+    cache.replacePullRequests({pr("late", "2024-03-05T10:00:00Z"), pr("early", "2024-03-01T10:00:00Z")},
+        at("2024-01-01T00:00:00Z"), false, {{"t", stamp}}, stamp);
+    cache.upsertPullRequests({pr("earliest", "2024-02-01T10:00:00Z"), pr("late", "2024-03-05T10:00:00Z", "edited")},
+        at("2024-01-01T00:00:00Z"), false, {}, stamp);
+
+    const auto contents = cache.contents();
+    EXPECT_EQ(contents.version, cache.version());
+    EXPECT_EQ(contents.state, cache.syncState());
+    EXPECT_EQ(contents.calendar, cache.calendar());
+    EXPECT_EQ(idsOf(contents.pullRequests), (std::vector<std::string> {"late", "early", "earliest"}));
+    EXPECT_EQ(contents.pullRequests[0].title, "edited");
+    auto sorted = contents.pullRequests;
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.createdAt < b.createdAt; });
+    EXPECT_EQ(sorted, cache.pullRequests());
+
+    raw().exec("UPDATE pull_requests SET number = 'many' WHERE id = 'early'");
+    EXPECT_THROW(cache.contents(), SQLite::Exception);
 }

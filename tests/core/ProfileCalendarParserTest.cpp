@@ -149,6 +149,53 @@ TEST(ProfileCalendarParser, MatchesAsThePatternsWould)
         EXPECT_EQ(parsed(page), expected) << page;
 }
 
+// Tool-tips usually follow their cells in order; any other order, repeated ids and spellings that only compose to
+// the same id must find the same cells.
+TEST(ProfileCalendarParser, ToolTipsFindTheirCellsInAnyOrder)
+{
+    const auto jan1 = day("2024-01-01");
+    const auto jan2 = day("2024-01-02");
+    const auto jan3 = day("2024-01-03");
+    const std::vector<std::pair<std::string, std::optional<Calendar>>> cases {
+        {tip("b", "2") + tip("a", "1") + cell("2024-01-01", "a") + cell("2024-01-02", "b"),
+            Calendar {{jan1, 1}, {jan2, 2}}},
+        {cell("2024-01-01", "a") + tip("b", "2") + cell("2024-01-02", "b") + tip("a", "1"),
+            Calendar {{jan1, 1}, {jan2, 2}}},
+        // The next cell in the page is a's first one, but the later cell of a holds its date.
+        {cell("2024-01-01", "a") + tip("a", "1") + cell("2024-01-02", "b") + tip("b", "2") + cell("2024-01-03", "a"),
+            Calendar {{jan3, 1}, {jan2, 2}}},
+        {cell("2024-01-01", "a") + cell("2024-01-02", "a") + cell("2024-01-03", "a") + tip("a", "5"),
+            Calendar {{jan3, 5}}},
+        // Composed and decomposed spellings in both directions, next to each other and apart.
+        {cell("2024-01-01", "cafe\xCC\x81") + tip("caf\xC3\xA9", "1") + cell("2024-01-02", "caf\xC3\xA9-2")
+                + cell("2024-01-03", "x") + tip("x", "3") + tip("cafe\xCC\x81-2", "2"),
+            Calendar {{jan1, 1}, {jan2, 2}, {jan3, 3}}},
+        // A cell spelled as the tool-tip is, but followed by a cell of the same id spelled otherwise.
+        {cell("2024-01-01", "cafe\xCC\x81") + cell("2024-01-02", "caf\xC3\xA9") + tip("cafe\xCC\x81", "6"),
+            Calendar {{jan2, 6}}},
+        {tip("cafe\xCC\x81", "6") + cell("2024-01-01", "cafe\xCC\x81") + cell("2024-01-02", "x")
+                + cell("2024-01-03", "caf\xC3\xA9") + tip("x", "1"),
+            Calendar {{jan3, 6}, {jan2, 1}}},
+        // Bytes that are not UTF-8 read as U+FFFD, so these two ids are one.
+        {cell("2024-01-01", "\xFF") + tip("\xFE", "4"), Calendar {{jan1, 4}}},
+        {cell("2024-01-01", "\xFF") + tip("\xEF\xBF\xBD", "4"), Calendar {{jan1, 4}}},
+    };
+    for (const auto& [page, expected] : cases)
+        EXPECT_EQ(parsed(page), expected) << page;
+
+    // Many cells, their tool-tips in reverse order.
+    std::string cells;
+    std::string tips;
+    Calendar expected;
+    for (int i = 0; i < 3000; ++i) {
+        const auto d = day("2020-01-01").adding(i);
+        cells += cell(d.description(), "d" + std::to_string(i));
+        tips = tip("d" + std::to_string(i), std::to_string(i)) + tips;
+        expected[d] = i;
+    }
+    EXPECT_EQ(parsed(cells + tips), expected);
+}
+
 // The hand-written character classes against the regular-expression engine itself, for every code point.
 TEST(ProfileCalendarParser, CharacterClassesAgreeWithTheRegexEngine)
 {

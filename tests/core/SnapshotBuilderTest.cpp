@@ -2,6 +2,9 @@
 
 #include "support/TestValues.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "settings/QuotaProgress.h"
 #include "snapshot/SnapshotBuilder.h"
 #include "support/TempDir.h"
 
@@ -211,4 +214,61 @@ TEST_F(SnapshotBuilderTest, HugeStoredRangesAreBounded)
     const auto s = build();
     EXPECT_EQ(s.points.size(), 3660u);
     EXPECT_EQ(s.rangeDays, 800000);
+}
+
+TEST_F(SnapshotBuilderTest, RebuildingReadsTheCacheOnlyAfterAWrite)
+{
+    fill(CalendarSource::graphQL, now);
+    settings.goal = Goal {Metric::prsMerged, 2};
+    SnapshotBuilder builder;
+    const auto rebuild = [&] { return builder.rebuild(settings, cache, true, {"p"}, now, 1, "en_US"); };
+    const auto fresh = [&] { return SnapshotBuilder::build(settings, cache, true, {"p"}, now, 1, "en_US"); };
+    for (const auto metric : {Metric::prsMerged, Metric::contributions, Metric::prsOpened}) {
+        settings.metric = metric;
+        settings.repositories
+            = metric == Metric::prsOpened ? std::vector<std::string> {"octo/other"} : std::vector<std::string> {};
+        EXPECT_EQ(rebuild(), fresh()) << enumText(metric);
+    }
+
+    // Rows changed behind the cache's back are seen by a fresh build only: the builder did not read again.
+    const auto kept = rebuild();
+    SQLite::Database(dir.path() / "cache.sqlite", SQLite::OPEN_READWRITE).exec("DELETE FROM pull_requests");
+    EXPECT_NE(fresh(), kept);
+    EXPECT_EQ(rebuild(), kept);
+
+    // Any write through the cache moves its version, and the next rebuild reads again.
+    cache.upsertPullRequests({}, at("2023-11-26T00:00:00Z"), false, {}, now);
+    EXPECT_EQ(rebuild(), fresh());
+    EXPECT_TRUE(rebuild().points.back().count == 0);
+
+    // So does another cache.
+    MeasurementCache other;
+    other.reset("octo");
+    const auto otherSnapshot = builder.rebuild(settings, other, true, {"p"}, now, 1, "en_US");
+    EXPECT_EQ(otherSnapshot, SnapshotBuilder::build(settings, other, true, {"p"}, now, 1, "en_US"));
+    EXPECT_NE(otherSnapshot, kept);
+}
+
+// The cache's rows come in storage order; the quota still lists equal merge times by creation, as the sorted read
+// would give them.
+TEST_F(SnapshotBuilderTest, QuotaEvidenceDoesNotDependOnStorageOrder)
+{
+    cache.reset("octo");
+    cache.replacePullRequests({pr("second", "2024-03-04T09:00:00Z", "2024-03-05T10:00:00Z"),
+                                  pr("first", "2024-03-03T09:00:00Z", "2024-03-05T10:00:00Z"),
+                                  pr("newest", "2024-03-05T08:00:00Z", "2024-03-05T10:30:00Z")},
+        at("2023-11-26T00:00:00Z"), false, {}, now);
+    settings.goal = Goal {Metric::prsMerged, 5};
+    const auto s = build();
+    ASSERT_TRUE(s.quota);
+    std::vector<std::string> ids;
+    for (const auto& e : s.quota->evidence)
+        ids.push_back(e.id);
+    const QuotaProgress expected(
+        *settings.goal, {}, cache.pullRequests(), day("2024-03-05"), settings.timeZone(), true);
+    std::vector<std::string> expectedIDs;
+    for (const auto& r : expected.evidence())
+        expectedIDs.push_back(r.id);
+    EXPECT_EQ(ids, expectedIDs);
+    EXPECT_EQ(ids, (std::vector<std::string> {"newest", "first", "second"}));
 }

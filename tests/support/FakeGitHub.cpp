@@ -1,11 +1,13 @@
 #include "support/FakeGitHub.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <stdexcept>
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include "text/Text.h"
 
@@ -31,12 +33,32 @@ std::string_view hostName(FakeGitHub::Host host)
     return host == FakeGitHub::Host::api ? "API" : "web";
 }
 
+// The server's own thread pool, counting the connections it is handed (one task per accepted connection).
+class CountingTaskQueue final : public httplib::TaskQueue {
+public:
+    explicit CountingTaskQueue(std::atomic<std::size_t>& count)
+        : pool_(CPPHTTPLIB_THREAD_POOL_COUNT)
+        , count_(count)
+    { }
+    void enqueue(std::function<void()> task) override
+    {
+        ++count_;
+        pool_.enqueue(std::move(task));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::atomic<std::size_t>& count_;
+};
+
 } // namespace
 
 struct FakeGitHub::Listener {
     httplib::Server server;
     int port = 0;
     std::thread thread;
+    std::atomic<std::size_t> connections {0};
 };
 
 std::optional<std::string> FakeGitHub::Request::header(std::string_view name) const
@@ -54,6 +76,35 @@ FakeGitHub::Reply FakeGitHub::Reply::json(std::string body, std::int64_t status)
     reply.status = status;
     reply.body = std::move(body);
     return reply;
+}
+
+FakeGitHub::Reply FakeGitHub::Reply::gzipped(std::string encoded)
+{
+    Reply reply;
+    reply.body = std::move(encoded);
+    reply.headers = {{"Content-Encoding", "gzip"}};
+    // A type the server library does not compress again.
+    reply.contentType = "application/octet-stream";
+    return reply;
+}
+
+std::string FakeGitHub::gzip(std::string_view bytes)
+{
+    z_stream stream {};
+    // 15 window bits plus 16: a gzip wrapper rather than zlib's own.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib could not start");
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("zlib could not compress");
+    return out;
 }
 
 FakeGitHub::Reply FakeGitHub::Reply::html(std::string body, std::int64_t status)
@@ -83,6 +134,11 @@ HTTPHeaders FakeGitHub::webHeaders()
     return {{"User-Agent", "Veskograph"}, {"Accept", "text/html"}};
 }
 
+HTTPHeaders FakeGitHub::transportHeaders()
+{
+    return {{"Accept-Encoding", "gzip"}};
+}
+
 FakeGitHub::FakeGitHub()
     : clock_(&currentInstant)
 {
@@ -97,7 +153,13 @@ FakeGitHub::FakeGitHub()
         listener->server.Patch(".*", handler);
         listener->server.Delete(".*", handler);
         listener->server.Options(".*", handler);
-        listener->server.set_keep_alive_max_count(1);
+        // Connections stay open between requests, as GitHub's do, so that tests can see a client reuse them.
+        listener->server.set_keep_alive_max_count(100000);
+        listener->server.set_keep_alive_timeout(30);
+        // Small replies go out at once instead of waiting for the client's delayed acknowledgement.
+        listener->server.set_tcp_nodelay(true);
+        listener->server.new_task_queue
+            = [counter = &listener->connections] { return new CountingTaskQueue(*counter); };
         listener->port = listener->server.bind_to_any_port("127.0.0.1");
         if (listener->port <= 0)
             throw std::runtime_error("the fake GitHub server could not bind to 127.0.0.1");
@@ -118,6 +180,11 @@ FakeGitHub::~FakeGitHub()
         if (listener->thread.joinable())
             listener->thread.join();
     }
+}
+
+std::size_t FakeGitHub::connectionCount(Host host) const
+{
+    return (host == Host::api ? api_ : web_)->connections.load();
 }
 
 int FakeGitHub::port(Host host) const
@@ -253,7 +320,20 @@ void FakeGitHub::serve(Host host, const httplib::Request& incoming, httplib::Res
     response.status = static_cast<int>(reply.status);
     for (const auto& [key, value] : reply.headers)
         response.set_header(key, value);
-    if (reply.chunked) {
+    if (reply.drip > Seconds {0}) {
+        auto body = std::make_shared<std::string>(reply.body);
+        response.set_chunked_content_provider(
+            reply.contentType, [this, body, interval = reply.drip](std::size_t offset, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex_);
+                if (offset >= body->size() || changed_.wait_for(lock, interval, [&] { return released_; })) {
+                    sink.done();
+                    return true;
+                }
+                lock.unlock();
+                sink.write(body->data() + offset, 1);
+                return true;
+            });
+    } else if (reply.chunked) {
         auto body = std::make_shared<std::string>(reply.body);
         response.set_chunked_content_provider(reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
             constexpr std::size_t kChunk = 64 * 1024;
@@ -264,8 +344,19 @@ void FakeGitHub::serve(Host host, const httplib::Request& incoming, httplib::Res
             }
             return true;
         });
-    } else if (!reply.body.empty()) {
-        response.set_content(reply.body, reply.contentType);
+    } else if (!reply.body.empty() && reply.status != 204 && reply.status != 304) {
+        // These statuses have no body: one sent anyway would be read as the start of the next reply.
+        // The server library compresses text/* replies by itself when the request accepts gzip; the others (JSON
+        // among them) are compressed here, so that every reply that can be comes compressed, once.
+        const auto accepted = request.header("Accept-Encoding");
+        const bool libraryCompresses = reply.contentType.rfind("text/", 0) == 0;
+        if (accepted && accepted->find("gzip") != std::string::npos && !libraryCompresses
+            && !response.has_header("Content-Encoding")) {
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(gzip(reply.body), reply.contentType);
+        } else {
+            response.set_content(reply.body, reply.contentType);
+        }
     }
 }
 
@@ -276,8 +367,9 @@ void FakeGitHub::serve(Host host, const httplib::Request& incoming, httplib::Res
         if (!isProtocolField(name))
             sent.emplace(text::asciiLowercased(name), value);
     std::multiset<std::pair<std::string, std::string>> wanted;
-    for (const auto& [name, value] : expected)
-        wanted.emplace(text::asciiLowercased(name), value);
+    for (const auto& headers : {expected, transportHeaders()})
+        for (const auto& [name, value] : headers)
+            wanted.emplace(text::asciiLowercased(name), value);
     if (sent == wanted)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();

@@ -30,7 +30,9 @@ namespace vesk::testing {
 // A stand-in for GitHub on 127.0.0.1: one listener for the API host and one for the web host, each on a free
 // port. Replies are scripted per host, method and path (a fixed reply, a queue of replies, or a handler that
 // computes one); every request is logged with its header fields so tests can check exactly what was sent.
-// Unscripted paths answer 404. Safe to script and inspect from the test thread while requests are served.
+// Unscripted paths answer 404. As GitHub does, it keeps connections alive and compresses JSON and HTML replies
+// with gzip for a request that accepts it (the server library's own encoding), and it counts connections. Safe to
+// script and inspect from the test thread while requests are served.
 class FakeGitHub {
 public:
     enum class Host { api, web };
@@ -56,13 +58,20 @@ public:
         bool chunked = false;
         // Never answered until release() or the end of the server (a silent server).
         bool hold = false;
+        // Sent one byte at a time at this interval (a dripping server); until release() or the end of the server.
+        Seconds drip {0};
 
         static Reply json(std::string body, std::int64_t status = 200);
+        // `encoded` sent as it is with Content-Encoding: gzip, whatever the request accepts.
+        static Reply gzipped(std::string encoded);
         static Reply html(std::string body, std::int64_t status = 200);
         static Reply withStatus(std::int64_t status);
     };
 
     using Handler = std::function<Reply(const Request&)>;
+
+    // The gzip encoding of `bytes`.
+    static std::string gzip(std::string_view bytes);
 
     // The header fields GitHub API requests carry, and those of profile-page requests.
     static HTTPHeaders apiHeaders(std::string_view token);
@@ -98,11 +107,17 @@ public:
     void clearLog();
     // Blocks until at least `count` requests have arrived (a guard ends the wait after a minute).
     bool waitForRequests(std::size_t count) const;
-    // Lets held requests go (they then answer 503).
+    // Lets held requests go (they then answer 503) and ends dripping replies.
     void release();
 
-    // Checks that a request carried exactly these fields (names without regard to case), apart from those the
-    // protocol itself adds (Host, Content-Length).
+    // TCP connections the host accepted so far. Connections are kept alive between requests.
+    std::size_t connectionCount(Host host) const;
+
+    // The field the transport adds to every request: it accepts gzip-compressed replies.
+    static HTTPHeaders transportHeaders();
+
+    // Checks that a request carried exactly these fields and transportHeaders() (names without regard to case),
+    // apart from those the protocol itself adds (Host, Content-Length).
     static ::testing::AssertionResult sentExactly(const Request& request, const HTTPHeaders& expected);
     // Checks every logged request: API requests carry apiHeaders(token), web requests webHeaders(), and no
     // Authorization ever reached the web host.

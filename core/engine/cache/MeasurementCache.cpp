@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -25,9 +26,18 @@ struct MeasurementCache::Database {
     // Held for each whole access and never while calling out of the cache.
     std::mutex mutex;
     SQLite::Database connection;
+    // Written under `mutex` after each commit; read without it.
+    std::atomic<std::uint64_t> version {0};
 };
 
 namespace {
+
+// One sequence for every cache of the process, so that a version never repeats, not even across caches.
+std::uint64_t nextVersion()
+{
+    static std::atomic<std::uint64_t> last {0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 namespace fs = std::filesystem;
 
@@ -78,12 +88,98 @@ std::optional<std::int64_t> optionalIntegerColumn(const SQLite::Statement& row, 
     return integerColumn(row, index, table);
 }
 
-Instant instantColumn(const SQLite::Statement& row, int index, const char* table)
+// A query through SQLite's C interface: large reads map their rows without a wrapper object per column.
+class RowQuery {
+public:
+    RowQuery(SQLite::Database& db, const std::string& sql)
+        : db_(db.getHandle())
+    {
+        const int result = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr);
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(db_, result);
+    }
+    ~RowQuery() { sqlite3_finalize(statement_); }
+    RowQuery(const RowQuery&) = delete;
+    RowQuery& operator=(const RowQuery&) = delete;
+
+    bool step()
+    {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw SQLite::Exception(db_, result);
+    }
+
+    bool isNull(int index) const { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
+
+    std::string_view text(int index, const char* table) const
+    {
+        if (sqlite3_column_type(statement_, index) != SQLITE_TEXT)
+            unreadableRow(table, sqlite3_column_name(statement_, index));
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+        return {data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
+    }
+
+    std::int64_t integer(int index, const char* table) const
+    {
+        if (sqlite3_column_type(statement_, index) != SQLITE_INTEGER)
+            unreadableRow(table, sqlite3_column_name(statement_, index));
+        return sqlite3_column_int64(statement_, index);
+    }
+
+    Instant instant(int index, const char* table) const
+    {
+        const auto parsed = parseCacheTimestamp(text(index, table));
+        if (!parsed)
+            unreadableRow(table, sqlite3_column_name(statement_, index));
+        return *parsed;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// Every stored pull request in the order `order` gives, each row checked against the record it must map to.
+std::vector<PullRequestRecord> readPullRequests(
+    SQLite::Database& db, const char* order, const std::function<void(const PullRequestRecord&)>& onEach = nullptr)
 {
-    const auto instant = parseCacheTimestamp(textColumn(row, index, table));
-    if (!instant)
-        unreadableRow(table, row.getColumnName(index));
-    return *instant;
+    static constexpr const char* table = "pull_requests";
+    std::vector<PullRequestRecord> out;
+    // Counting first is far cheaper than the read and spares the copies of a growing vector.
+    out.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM pull_requests").getInt64()));
+    RowQuery query(db, std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY " + order);
+    while (query.step()) {
+        PullRequestRecord& record = out.emplace_back();
+        record.id = query.text(0, table);
+        record.number = query.integer(1, table);
+        record.title = query.text(2, table);
+        record.repository = query.text(3, table);
+        record.url = query.text(4, table);
+        record.isDraft = query.integer(5, table) != 0;
+        record.createdAt = query.instant(6, table);
+        if (!query.isNull(7))
+            record.mergedAt = query.instant(7, table);
+        if (onEach)
+            onEach(record);
+    }
+    return out;
+}
+
+CalendarCounts readCalendar(SQLite::Database& db)
+{
+    SQLite::Statement query(db, "SELECT day, count FROM contribution_days");
+    CalendarCounts out;
+    while (query.executeStep()) {
+        // A day the parser refuses is skipped, as if it were not stored.
+        const auto dayColumn = query.getColumn(0);
+        const auto day = dayColumn.isText() ? CalendarDay::parse(dayColumn.getString()) : std::nullopt;
+        if (day)
+            out[*day] = integerColumn(query, 1, "contribution_days");
+    }
+    return out;
 }
 
 // The state row, or the default state when none was written. An unreadable row throws DecodingError.
@@ -143,6 +239,7 @@ MeasurementCache::MeasurementCache(const std::optional<std::filesystem::path>& p
         prepareFile(*path);
     auto database = std::make_unique<Database>(path ? path->string() : std::string(":memory:"));
     CacheSchema::migrate(database->connection);
+    database->version = nextVersion();
     database_ = std::move(database);
 }
 
@@ -171,6 +268,7 @@ void MeasurementCache::reset(const std::string& login)
     state.login = login;
     writeState(db, state);
     transaction.commit();
+    database_->version = nextVersion();
 }
 
 void MeasurementCache::replaceCalendar(const CalendarCounts& days, CalendarSource source, Instant at)
@@ -195,21 +293,13 @@ void MeasurementCache::replaceCalendar(const CalendarCounts& days, CalendarSourc
     state.lastCalendarSync = at;
     writeState(db, state);
     transaction.commit();
+    database_->version = nextVersion();
 }
 
 CalendarCounts MeasurementCache::calendar() const
 {
     std::lock_guard lock(database_->mutex);
-    SQLite::Statement query(database_->connection, "SELECT day, count FROM contribution_days");
-    CalendarCounts out;
-    while (query.executeStep()) {
-        // A day the parser refuses is skipped, as if it were not stored.
-        const auto dayColumn = query.getColumn(0);
-        const auto day = dayColumn.isText() ? CalendarDay::parse(dayColumn.getString()) : std::nullopt;
-        if (day)
-            out[*day] = integerColumn(query, 1, "contribution_days");
-    }
-    return out;
+    return readCalendar(database_->connection);
 }
 
 void MeasurementCache::replacePullRequests(const std::vector<PullRequestRecord>& records, Instant coveringFrom,
@@ -232,6 +322,7 @@ void MeasurementCache::replacePullRequests(const std::vector<PullRequestRecord>&
     state.pullRequestCheckpoints = checkpoints;
     writeState(db, state);
     transaction.commit();
+    database_->version = nextVersion();
 }
 
 void MeasurementCache::upsertPullRequests(const std::vector<PullRequestRecord>& records, Instant coveringFrom,
@@ -254,29 +345,32 @@ void MeasurementCache::upsertPullRequests(const std::vector<PullRequestRecord>& 
         state.pullRequestCheckpoints[key] = instant;
     writeState(db, state);
     transaction.commit();
+    database_->version = nextVersion();
 }
 
 std::vector<PullRequestRecord> MeasurementCache::pullRequests() const
 {
-    static constexpr const char* table = "pull_requests";
     std::lock_guard lock(database_->mutex);
-    SQLite::Statement query(database_->connection,
-        std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY createdAt, rowid");
-    std::vector<PullRequestRecord> out;
-    while (query.executeStep()) {
-        PullRequestRecord record;
-        record.id = textColumn(query, 0, table);
-        record.number = integerColumn(query, 1, table);
-        record.title = textColumn(query, 2, table);
-        record.repository = textColumn(query, 3, table);
-        record.url = textColumn(query, 4, table);
-        record.isDraft = integerColumn(query, 5, table) != 0;
-        record.createdAt = instantColumn(query, 6, table);
-        if (!query.getColumn(7).isNull())
-            record.mergedAt = instantColumn(query, 7, table);
-        out.push_back(std::move(record));
-    }
-    return out;
+    return readPullRequests(database_->connection, "createdAt, rowid");
+}
+
+MeasurementCache::Contents MeasurementCache::contents(
+    const std::function<void(const PullRequestRecord&)>& onPullRequest) const
+{
+    std::lock_guard lock(database_->mutex);
+    auto& db = database_->connection;
+    Contents contents;
+    contents.version = database_->version.load();
+    contents.state = readState(db);
+    contents.calendar = readCalendar(db);
+    // Storage order costs SQLite no sorting: it is the order of the table itself.
+    contents.pullRequests = readPullRequests(db, "rowid", onPullRequest);
+    return contents;
+}
+
+std::uint64_t MeasurementCache::version() const
+{
+    return database_->version.load();
 }
 
 void MeasurementCache::save(const CachedDay& day)
@@ -305,6 +399,7 @@ void MeasurementCache::save(const CachedDay& day)
         insert.exec();
     }
     transaction.commit();
+    database_->version = nextVersion();
 }
 
 std::vector<CachedDay> MeasurementCache::days(std::string_view seriesID) const
@@ -334,6 +429,7 @@ void MeasurementCache::eraseAll()
     db.exec("DELETE FROM contribution_days");
     db.exec("DELETE FROM sync_state");
     transaction.commit();
+    database_->version = nextVersion();
     db.exec("VACUUM");
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +59,24 @@ public:
         const std::map<std::string, Instant>& checkpoints, Instant at);
     // Every stored pull request by creation time (ties in the order they were first stored).
     std::vector<PullRequestRecord> pullRequests() const;
+
+    // What a snapshot is made of, read in one access, with the version it reflects.
+    struct Contents {
+        std::uint64_t version = 0;
+        SyncState state;
+        CalendarCounts calendar;
+        // In storage order (not by creation); each id once, as it is the table's key.
+        std::vector<PullRequestRecord> pullRequests;
+    };
+    // `onPullRequest` sees each pull request as soon as it is read, while the record is still fresh in the
+    // processor's caches, so that counting it costs no second trip through memory. It runs under the cache's
+    // lock: it may only look at the record, never call the cache or wait.
+    Contents contents(const std::function<void(const PullRequestRecord&)>& onPullRequest = nullptr) const;
+
+    // Changes with every committed write (eraseAll included) and never otherwise. Versions are drawn from one
+    // counter of the process, so no two caches ever show the same one: a reader that kept what it read at a
+    // version needs to read again exactly when the version it finds differs.
+    std::uint64_t version() const;
 
     // Stores one day of a named series, replacing that day's previous value.
     void save(const CachedDay& day);

@@ -1,10 +1,14 @@
 #include "github/CurlTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <curl/curl.h>
 
@@ -110,10 +114,72 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// Owns one easy handle inside one multi handle and takes them apart in the order libcurl needs.
-class Transfer {
+template <typename T>
+void set(CURL* easy, CURLoption option, T value)
+{
+    if (curl_easy_setopt(easy, option, value) != CURLE_OK)
+        throw std::runtime_error("libcurl refused an option");
+}
+
+std::string asciiLowercased(const char* text)
+{
+    std::string out(text == nullptr ? "" : text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The host a connection is kept for: scheme, host and port as libcurl reads the address, or nothing when it
+// cannot read it (the request then fails on a connection of its own).
+std::string hostKeyOf(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return {};
+    std::string key;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+            && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK
+            && curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            key = asciiLowercased(scheme) + "://" + asciiLowercased(host) + ":" + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return key;
+}
+
+// Moves a transfer through its multi handle until it ends, waking at once when `stop` is requested.
+void perform(CURLM* multi, std::stop_token stop)
+{
+    std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+    int running = 1;
+    while (true) {
+        if (stop.stop_requested())
+            throw Cancelled();
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            throw GitHubError::offline();
+        if (running == 0)
+            break;
+        if (curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr) != CURLM_OK)
+            throw GitHubError::offline();
+    }
+    if (stop.stop_requested())
+        throw Cancelled();
+}
+
+} // namespace
+
+// One easy handle inside its own multi handle. The multi handle holds the live connection between requests, the
+// easy handle the TLS session; curl_easy_reset before each request clears every option and keeps those two.
+class CurlTransport::Connection {
 public:
-    Transfer()
+    Connection()
         : multi_(curl_multi_init())
         , easy_(curl_easy_init())
     {
@@ -122,24 +188,33 @@ public:
             throw std::runtime_error("libcurl could not make a transfer");
         }
     }
-    ~Transfer() { release(); }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
+    ~Connection() { release(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     CURLM* multi() const { return multi_; }
     CURL* easy() const { return easy_; }
-    void attach()
-    {
-        if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
-            throw GitHubError::offline();
-        attached_ = true;
-    }
+
+    // Adds the easy handle to the multi handle for one transfer, and takes it out again at the end of scope.
+    class Attached {
+    public:
+        explicit Attached(Connection& connection)
+            : connection_(connection)
+        {
+            if (curl_multi_add_handle(connection.multi_, connection.easy_) != CURLM_OK)
+                throw GitHubError::offline();
+        }
+        ~Attached() { curl_multi_remove_handle(connection_.multi_, connection_.easy_); }
+        Attached(const Attached&) = delete;
+        Attached& operator=(const Attached&) = delete;
+
+    private:
+        Connection& connection_;
+    };
 
 private:
     void release()
     {
-        if (attached_)
-            curl_multi_remove_handle(multi_, easy_);
         if (easy_ != nullptr)
             curl_easy_cleanup(easy_);
         if (multi_ != nullptr)
@@ -150,23 +225,65 @@ private:
 
     CURLM* multi_;
     CURL* easy_;
-    bool attached_ = false;
 };
 
-template <typename T>
-void set(CURL* easy, CURLoption option, T value)
-{
-    if (curl_easy_setopt(easy, option, value) != CURLE_OK)
-        throw std::runtime_error("libcurl refused an option");
-}
+// The idle connections, one per host at most, the least recently used given up first beyond a handful of hosts.
+class CurlTransport::Connections {
+public:
+    std::unique_ptr<Connection> take(const std::string& key)
+    {
+        if (!key.empty()) {
+            std::lock_guard lock(mutex_);
+            for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+                if (it->first == key) {
+                    auto connection = std::move(it->second);
+                    idle_.erase(it);
+                    return connection;
+                }
+            }
+        }
+        return std::make_unique<Connection>();
+    }
 
-} // namespace
+    // Keeps the connection for the host's next request, unless another one is kept for it already.
+    void giveBack(const std::string& key, std::unique_ptr<Connection> connection)
+    {
+        if (key.empty())
+            return;
+        std::unique_ptr<Connection> surplus;
+        std::lock_guard lock(mutex_);
+        const bool kept
+            = std::any_of(idle_.begin(), idle_.end(), [&](const auto& entry) { return entry.first == key; });
+        if (kept) {
+            surplus = std::move(connection);
+            return;
+        }
+        idle_.emplace_back(key, std::move(connection));
+        if (idle_.size() > kMaxHosts) {
+            surplus = std::move(idle_.front().second);
+            idle_.erase(idle_.begin());
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxHosts = 4;
+
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, std::unique_ptr<Connection>>> idle_; // oldest first
+};
 
 CurlTransport::CurlTransport(std::size_t maxReplyBytes)
-    : maxReplyBytes_(maxReplyBytes)
+    : CurlTransport(Options {maxReplyBytes, kDefaultDeadline})
+{ }
+
+CurlTransport::CurlTransport(Options options)
+    : options_(options)
+    , connections_(std::make_unique<Connections>())
 {
     initialiseCurlOnce();
 }
+
+CurlTransport::~CurlTransport() = default;
 
 bool CurlTransport::isSendableHeader(std::string_view name, std::string_view value)
 {
@@ -213,12 +330,24 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
         if (!hasHeader(request.headers, field))
             append(std::string(field) + ":");
 
-    Exchange exchange;
-    exchange.maxBody = maxReplyBytes_;
-    Transfer transfer;
-    CURL* easy = transfer.easy();
+    const auto hostKey = hostKeyOf(request.url);
+    auto connection = connections_->take(hostKey);
+    // Whatever the outcome, the connection serves the host's next request (libcurl closes it first when this
+    // exchange left it unusable).
+    struct GiveBack {
+        Connections& connections;
+        const std::string& key;
+        std::unique_ptr<Connection>& connection;
+        ~GiveBack() { connections.giveBack(key, std::move(connection)); }
+    } giveBack {*connections_, hostKey, connection};
 
-    const long timeoutMillis = std::max(1L, static_cast<long>(std::ceil(request.timeout.count() * 1000.0)));
+    CURL* easy = connection->easy();
+    curl_easy_reset(easy);
+    Exchange exchange;
+    exchange.maxBody = options_.maxReplyBytes;
+
+    const auto millis = [](Seconds time) { return std::max(1L, static_cast<long>(std::ceil(time.count() * 1000.0))); };
+    const long timeoutMillis = millis(request.timeout);
     set(easy, CURLOPT_URL, request.url.c_str());
     set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     set(easy, CURLOPT_NOSIGNAL, 1L);
@@ -230,7 +359,10 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
     // Idle time-out: fewer than one byte per second for the whole time-out ends the transfer.
     set(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMillis + 999) / 1000));
-    set(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
+    // The total deadline: a reply dripping in steadily ends too.
+    set(easy, CURLOPT_TIMEOUT_MS, millis(options_.deadline));
+    // Decoded bytes go through onBody, which holds them to the cap while they are being inflated.
+    set(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     set(easy, CURLOPT_HTTPHEADER, headerList.get());
     set(easy, CURLOPT_WRITEFUNCTION, &onBody);
     set(easy, CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
@@ -250,33 +382,19 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
         }
     }
 
-    transfer.attach();
-    // Declared after the transfer so that it is gone (and any running callback finished) before the multi
-    // handle is cleaned up.
-    CURLM* multi = transfer.multi();
-    std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
-
-    int running = 1;
-    while (true) {
-        if (stop.stop_requested())
-            throw Cancelled();
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            throw GitHubError::offline();
-        if (running == 0)
-            break;
-        if (curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr) != CURLM_OK)
-            throw GitHubError::offline();
-    }
-    if (stop.stop_requested())
-        throw Cancelled();
-
     CURLcode result = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
-            result = message->data.result;
+    {
+        const Connection::Attached attached(*connection);
+        perform(connection->multi(), stop);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(connection->multi(), &queued))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                result = message->data.result;
+    }
 
-    if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    if (exchange.tooLarge)
+        throw GitHubError::malformedResponse();
+    if (result == CURLE_BAD_CONTENT_ENCODING)
         throw GitHubError::malformedResponse();
     if (result != CURLE_OK)
         throw GitHubError::offline();

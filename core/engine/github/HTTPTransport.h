@@ -15,13 +15,15 @@ namespace vesk {
 using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // One request as the GitHub client builds it. Only the header fields listed here are sent, besides what the
-// protocol itself needs (Host, Content-Length). There is no cache, so no cache policy.
+// protocol itself needs (Host, Content-Length) and the transport's Accept-Encoding. There is no cache, so no
+// cache policy.
 struct HTTPRequest {
     std::string method = "GET";
     std::string url;
     HTTPHeaders headers;
     std::string body;
     // Idle time-out: the request fails when nothing arrives for this long (and when connecting takes longer).
+    // The transport also ends every request at its total deadline.
     Seconds timeout {60};
 };
 
@@ -44,8 +46,9 @@ struct HTTPReply {
 //
 // Failures:
 // - `Cancelled` when `stop` is requested before or during the exchange (promptly, never reported as offline);
-// - `GitHubError::offline` for every network failure (refused, unknown host, time-out, TLS failure, ...);
-// - `GitHubError::malformedResponse` for an address that is not http(s), or a reply larger than the cap;
+// - `GitHubError::offline` for every network failure (refused, unknown host, time-out, deadline, TLS failure, ...);
+// - `GitHubError::malformedResponse` for an address that is not http(s), a reply larger than the cap (decoded),
+//   or one whose content coding does not decode;
 // - `GitHubError::unauthorized` when a header name or value holds a control character: nothing is sent.
 //
 // Implementations may be used from several threads at once.

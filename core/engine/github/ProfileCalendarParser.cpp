@@ -1,9 +1,14 @@
 #include "github/ProfileCalendarParser.h"
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
@@ -105,13 +110,30 @@ bool boundaryAfterWordCharacter(std::string_view page, std::size_t at)
     return !wordSet().contains(c);
 }
 
-// The value of the first match of \s<name>="([^"]*)" in `text`, where `name` ends in `="`.
+// Whether the code point that ends right before `at` (a code-point boundary) is white space. Decoding from the
+// start always puts a boundary before any byte that is not a continuation byte, so the code point is found by
+// stepping back to the last such byte; anything that does not decode to end exactly at `at` is a replacement
+// character of one byte.
+bool spaceEndsAt(std::string_view text, std::size_t at)
+{
+    if (at == 0)
+        return false;
+    const auto last = static_cast<unsigned char>(text[at - 1]);
+    if (last < 0x80)
+        return isSpace(last);
+    std::size_t lead = at - 1;
+    while (lead > 0 && at - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0u) == 0x80u)
+        --lead;
+    const auto c = decode(text, lead);
+    return lead + c.length == at && isSpace(c.value);
+}
+
+// The value of the first match of \s<name>="([^"]*)" in `text`, where `name` ends in `="`. Matches are found in
+// the order of their names, so each occurrence of the name is a candidate in turn.
 std::optional<std::string_view> attribute(std::string_view text, std::string_view name)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto c = decode(text, at);
-        at += c.length;
-        if (!isSpace(c.value) || text.substr(at, name.size()) != name)
+    for (std::size_t at = text.find(name, 1); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        if (!spaceEndsAt(text, at))
             continue;
         const auto valueStart = at + name.size();
         const auto quote = text.find('"', valueStart);
@@ -218,84 +240,219 @@ bool isASCII(std::string_view text)
     return true;
 }
 
-// Ids compare as texts do: canonically equivalent spellings are the same id.
-std::string idKey(std::string_view id)
+bool isWellFormedUTF8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        // A well-formed U+FFFD takes three bytes; a malformed byte decodes to it alone.
+        const auto c = decode(text, at);
+        if (c.value == 0xFFFD && c.length == 1)
+            return false;
+        at += c.length;
+    }
+    return true;
+}
+
+// Ids compare as texts do: canonically equivalent spellings are the same id. Ids in ASCII (GitHub's own) and
+// those already composed are their own key; others are composed, bytes that are not UTF-8 read as U+FFFD.
+// Returns the key, written into `storage` when it differs from the id.
+std::string_view idKey(std::string_view id, std::string& storage)
 {
     if (isASCII(id))
-        return std::string(id);
+        return id;
     UErrorCode status = U_ZERO_ERROR;
     const auto* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
-        return std::string(id);
-    const auto normalized = nfc->normalize(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size()))), status);
+        return id;
+    const icu::StringPiece piece(id.data(), static_cast<int32_t>(id.size()));
+    storage.clear();
+    if (isWellFormedUTF8(id)) {
+        icu::StringByteSink<std::string> sink(&storage, static_cast<int32_t>(id.size()));
+        nfc->normalizeUTF8(0, piece, sink, nullptr, status);
+        return U_FAILURE(status) || storage == id ? id : std::string_view(storage);
+    }
+    const auto normalized = nfc->normalize(icu::UnicodeString::fromUTF8(piece), status);
     if (U_FAILURE(status))
-        return std::string(id);
-    std::string out;
-    normalized.toUTF8String(out);
-    return out;
+        return id;
+    normalized.toUTF8String(storage);
+    return storage;
 }
 
-// Calls `onMatch` with each match of `<prefix>\b[^>]*>` (and, with `withText`, the `[^<]*` after it), in order.
-template <typename OnMatch>
-void forEachTag(std::string_view page, std::string_view prefix, bool withText, OnMatch onMatch)
-{
-    std::size_t from = 0;
-    while (true) {
-        const auto start = page.find(prefix, from);
-        if (start == std::string_view::npos)
-            return;
-        const auto afterPrefix = start + prefix.size();
-        if (!boundaryAfterWordCharacter(page, afterPrefix)) {
-            from = start + 1;
-            continue;
+struct Cell {
+    std::string_view id; // as written
+    std::string_view key;
+    CalendarDay day;
+    bool last = false; // no later cell has this id
+};
+
+// The cells by one of their texts (the key, or the id as written), later cells replacing earlier ones with the
+// same text: an open-addressing table sized once, so that no cell costs an allocation or a rehash. A slot holds
+// a cell's index and part of its text's hash, so that a probe rarely has to look at the cell itself.
+class CellTable {
+public:
+    CellTable(const std::vector<Cell>& cells, std::string_view Cell::*text)
+        : cells_(cells)
+        , text_(text)
+    {
+        std::size_t capacity = 16;
+        while (capacity < cells.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const auto hash = std::hash<std::string_view> {}(cells[i].*text_);
+            auto& slot = slots_[slotOf(cells[i].*text_, hash)];
+            if (slot == 0)
+                ++size_;
+            slot = (tagOf(hash) << 32) | (i + 1);
         }
-        const auto close = page.find('>', afterPrefix);
-        if (close == std::string_view::npos)
-            return; // no later candidate can close either
-        auto end = close + 1;
-        if (withText) {
-            const auto nextTag = page.find('<', end);
-            end = nextTag == std::string_view::npos ? page.size() : nextTag;
-        }
-        onMatch(page.substr(start, end - start));
-        from = end;
     }
+
+    // Marks the cells this table holds as the last ones of their text.
+    void markLast(std::vector<Cell>& cells) const
+    {
+        for (const auto slot : slots_)
+            if (slot != 0)
+                cells[(slot & kIndexMask) - 1].last = true;
+    }
+
+    // The last cell with this text, or none.
+    const Cell* find(std::string_view text) const
+    {
+        const auto slot = slots_[slotOf(text, std::hash<std::string_view> {}(text))];
+        return slot == 0 ? nullptr : &cells_[(slot & kIndexMask) - 1];
+    }
+
+    // Distinct texts.
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr std::uint64_t kIndexMask = 0xFFFFFFFFu;
+
+    static std::uint64_t tagOf(std::size_t hash) { return (hash >> 32) & kIndexMask; }
+
+    // The slot holding `key`, or the empty slot where it would go.
+    std::size_t slotOf(std::string_view key, std::size_t hash) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        const auto tag = tagOf(hash);
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const auto slot = slots_[at];
+            if (slot == 0 || ((slot >> 32) == tag && cells_[(slot & kIndexMask) - 1].*text_ == key))
+                return at;
+        }
+    }
+
+    const std::vector<Cell>& cells_;
+    std::string_view Cell::*text_;
+    std::vector<std::uint64_t> slots_;
+    std::size_t size_ = 0;
+};
+
+bool startsWithAt(std::string_view page, std::size_t at, std::string_view prefix)
+{
+    return page.size() - at >= prefix.size() && page.compare(at, prefix.size(), prefix) == 0;
 }
 
 } // namespace
 
 Calendar parse(std::string_view page)
 {
-    std::unordered_map<std::string, CalendarDay> cells;
-    forEachTag(page, "<td", false, [&](std::string_view tag) {
-        const auto date = attribute(tag, "data-date=\"");
-        if (!date)
-            return;
-        const auto day = CalendarDay::parse(*date);
-        if (!day)
-            return;
-        const auto id = attribute(tag, "id=\"");
-        if (!id)
-            return;
-        cells.insert_or_assign(idKey(*id), *day);
-    });
+    // One sweep over the page's "<" serves both patterns, each keeping its own place, as two separate scans
+    // would: a pattern matches again only after its previous match, and stops when a tag cannot close.
+    constexpr std::string_view cellPrefix = "<td";
+    constexpr std::string_view tipPrefix = "<tool-tip";
+    std::vector<Cell> cells;
+    std::deque<std::string> composedKeys;
+    std::vector<std::string_view> tips;
+    std::string scratch;
+    std::size_t cellFrom = 0;
+    std::size_t tipFrom = 0;
+    bool cellsOpen = true;
+    bool tipsOpen = true;
 
+    const auto nextCandidate = [&](std::size_t after) {
+        if (cellsOpen && tipsOpen) {
+            const auto from = std::max(after, std::min(cellFrom, tipFrom));
+            if (from < page.size() && page[from] == '<')
+                return from;
+            const auto* found = from < page.size()
+                ? static_cast<const char*>(std::memchr(page.data() + from, '<', page.size() - from))
+                : nullptr;
+            return found == nullptr ? std::string_view::npos : static_cast<std::size_t>(found - page.data());
+        }
+        if (cellsOpen)
+            return page.find(cellPrefix, std::max(after, cellFrom));
+        if (tipsOpen)
+            return page.find(tipPrefix, std::max(after, tipFrom));
+        return std::string_view::npos;
+    };
+
+    for (auto at = nextCandidate(0); at != std::string_view::npos; at = nextCandidate(at + 1)) {
+        if (cellsOpen && at >= cellFrom && startsWithAt(page, at, cellPrefix)
+            && boundaryAfterWordCharacter(page, at + cellPrefix.size())) {
+            const auto close = page.find('>', at + cellPrefix.size());
+            if (close == std::string_view::npos) {
+                cellsOpen = false; // no later cell can close either
+            } else {
+                const auto tag = page.substr(at, close + 1 - at);
+                cellFrom = close + 1;
+                const auto date = attribute(tag, "data-date=\"");
+                const auto day = date ? CalendarDay::parse(*date) : std::nullopt;
+                const auto id = day ? attribute(tag, "id=\"") : std::nullopt;
+                if (id) {
+                    auto key = idKey(*id, scratch);
+                    if (key.data() == scratch.data())
+                        key = composedKeys.emplace_back(scratch);
+                    cells.push_back({*id, key, *day});
+                }
+            }
+        }
+        if (tipsOpen && at >= tipFrom && startsWithAt(page, at, tipPrefix)
+            && boundaryAfterWordCharacter(page, at + tipPrefix.size())) {
+            const auto close = page.find('>', at + tipPrefix.size());
+            if (close == std::string_view::npos) {
+                tipsOpen = false;
+            } else {
+                const auto nextTag = page.find('<', close + 1);
+                const auto end = nextTag == std::string_view::npos ? page.size() : nextTag;
+                tips.push_back(page.substr(at, end - at));
+                tipFrom = end;
+            }
+        }
+        if (!cellsOpen && !tipsOpen)
+            break;
+    }
+
+    const CellTable table(cells, &Cell::key);
+    table.markLast(cells);
+    // Where some id had to be composed, the ids as written find their cells too, so that a tool-tip spelling
+    // its id as a cell does needs no composing either.
+    std::optional<CellTable> asWritten;
+    if (!composedKeys.empty())
+        asWritten.emplace(cells, &Cell::id);
     Calendar result;
-    forEachTag(page, "<tool-tip", true, [&](std::string_view match) {
+    result.reserve(table.size());
+    // Pages list each tool-tip right after its cell, so the cell after the last one found is tried first. The
+    // same bytes are the same id; a cell found so counts only when no later cell has the same key.
+    std::size_t next = 0;
+    for (const auto match : tips) {
         const auto target = attribute(match, "for=\"");
         if (!target)
-            return;
-        const auto cell = cells.find(idKey(*target));
-        if (cell == cells.end())
-            return;
+            continue;
+        const Cell* cell = next < cells.size() && cells[next].id == *target ? &cells[next] : nullptr;
+        if (cell == nullptr && asWritten)
+            cell = asWritten->find(*target);
+        if (cell == nullptr || !cell->last)
+            cell = table.find(idKey(*target, scratch));
+        if (cell == nullptr)
+            continue;
+        next = static_cast<std::size_t>(cell - cells.data()) + 1;
         const auto value = count(tooltipText(match));
         if (!value)
             throw GitHubError::malformedResponse();
-        result.insert_or_assign(cell->second, *value);
-    });
+        result.insert_or_assign(cell->day, *value);
+    }
 
-    if (result.empty() || result.size() != cells.size())
+    if (result.empty() || result.size() != table.size())
         throw GitHubError::malformedResponse();
     return result;
 }

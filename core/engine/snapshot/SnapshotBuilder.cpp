@@ -1,5 +1,6 @@
 #include "snapshot/SnapshotBuilder.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -8,38 +9,106 @@
 #include "model/MovingAverage.h"
 #include "model/PullRequestScope.h"
 #include "settings/QuotaProgress.h"
+#include "text/Text.h"
 #include "text/TimeText.h"
 
-namespace vesk::SnapshotBuilder {
+namespace vesk {
 
 namespace {
 
-// What one build reads once and shares between the dashboard series and the widget panels.
-struct Inputs {
-    const DashboardSettings& settings;
-    bool tokenUsable;
-    const SyncState& state;
-    const TimeZone& zone;
-    const std::vector<CalendarDay>& days;
-    const std::vector<PullRequestRecord>& records;
-    const CalendarCounts& calendar;
+const CalendarCounts noCalendar;
+
+// The days one build shows: n = max(range + window, 90) days ending today in the settings' zone.
+struct Frame {
+    explicit Frame(const DashboardSettings& settings, Instant now)
+        : zone(settings.timeZone())
+        , today(CalendarDay::containing(now, zone))
+        // Stored values are bounded so that a hand-edited file can neither reach before year 1 nor overflow.
+        , rangeDays(settings.effectiveRangeDays())
+        , averageWindow(settings.effectiveAverageWindow())
+        , days(CalendarDay::range(
+              today.adding(1 - std::max<std::int64_t>(rangeDays + averageWindow, WidgetSettings::minimumHistoryDays)),
+              today))
+    { }
+
+    TimeZone zone;
+    CalendarDay today;
+    std::int64_t rangeDays;
+    std::int64_t averageWindow;
+    std::vector<CalendarDay> days;
 };
 
-std::vector<DailyCount> seriesOf(Metric metric, const Inputs& in)
-{
-    if (metric == Metric::contributions)
-        return ContributionSeries::series(in.days, in.calendar);
-    if (!in.tokenUsable) {
-        std::vector<DailyCount> empty;
-        empty.reserve(in.days.size());
-        for (const auto& day : in.days)
-            empty.push_back({day, std::nullopt});
-        return empty;
+// What one build counts from the pull requests: each pull-request metric it shows once (the dashboard's and the
+// panels' alike) and today's records under the quota's metric. It is set up before the rows are read, so that the
+// cache's read can hand it each row while the row is fresh in memory. The rows are the cache's, each id once.
+class Counting {
+public:
+    Counting(const DashboardSettings& settings, const Frame& frame, bool tokenUsable)
+        : frame_(frame)
+        , quotaFrom_(frame.today.start(frame.zone))
+        , quotaUntil_(frame.today.adding(1).start(frame.zone))
+    {
+        if (!tokenUsable)
+            return;
+        const std::set<std::string> repositories(settings.repositories.begin(), settings.repositories.end());
+        std::set<Metric> metrics {settings.metric};
+        for (const WidgetSize size : allCases<WidgetSize>())
+            metrics.insert(settings.widgets[size].metric);
+        for (const auto metric : metrics)
+            if (requiresToken(metric))
+                tallies_.emplace_back(
+                    metric, PullRequestScope::Tally(PullRequestScope(metric, repositories, frame.zone), frame.days));
+        if (settings.goal && settings.goal->isValid())
+            quotaMetric_ = settings.goal->metric;
     }
-    const std::set<std::string> repositories(in.settings.repositories.begin(), in.settings.repositories.end());
-    return PullRequestScope(metric, repositories, in.zone)
-        .series(in.days, in.records, in.state.pullRequestCoverageStart);
-}
+
+    bool countsRecords() const { return !tallies_.empty() || quotaMetric_; }
+
+    void add(const PullRequestRecord& record)
+    {
+        for (auto& tally : tallies_)
+            tally.second.add(record);
+        if (!quotaMetric_)
+            return;
+        const Instant* at = *quotaMetric_ == Metric::prsOpened ? &record.createdAt
+            : record.mergedAt                                  ? &*record.mergedAt
+                                                               : nullptr;
+        if (at != nullptr && *at >= quotaFrom_ && *at < quotaUntil_)
+            quota_.push_back(record);
+    }
+
+    std::vector<DailyCount> series(Metric metric, const SyncState& state, const CalendarCounts& calendar) const
+    {
+        if (metric == Metric::contributions)
+            return ContributionSeries::series(frame_.days, calendar);
+        for (const auto& [counted, tally] : tallies_)
+            if (counted == metric)
+                return tally.series(state.pullRequestCoverageStart);
+        std::vector<DailyCount> out;
+        out.reserve(frame_.days.size());
+        for (const auto& day : frame_.days)
+            out.push_back({day, std::nullopt});
+        return out;
+    }
+
+    // In the order of the cache's sorted read (by creation, then storage), so that the quota lists them as it
+    // would from every stored record.
+    std::vector<PullRequestRecord> quotaRecords() const
+    {
+        auto out = quota_;
+        std::stable_sort(out.begin(), out.end(),
+            [](const PullRequestRecord& a, const PullRequestRecord& b) { return a.createdAt < b.createdAt; });
+        return out;
+    }
+
+private:
+    const Frame& frame_;
+    std::vector<std::pair<Metric, PullRequestScope::Tally>> tallies_;
+    std::optional<Metric> quotaMetric_;
+    Instant quotaFrom_;
+    Instant quotaUntil_;
+    std::vector<PullRequestRecord> quota_;
+};
 
 DashboardSnapshot::Point pointOf(const DailyCount& count, std::optional<double> average, const CalendarDay& today)
 {
@@ -70,50 +139,38 @@ std::size_t panelWindow(
     return 90;
 }
 
-} // namespace
-
-std::string tokenNeededNotice(Metric metric)
+DashboardSnapshot snapshotOf(const DashboardSettings& settings, const MeasurementCache::Contents& contents,
+    const Frame& frame, const Counting& counting, bool tokenUsable, const std::vector<std::string>& problems,
+    Instant now, std::int64_t firstWeekday, std::string_view locale)
 {
-    return std::string(title(metric)) + " needs a GitHub token. Add one in Settings.";
-}
-
-std::string notSyncedNotice(std::string_view login)
-{
-    return "No data for @" + std::string(login) + " yet. It appears after the next sync.";
-}
-
-DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCache& cache, bool tokenUsable,
-    const std::vector<std::string>& problems, Instant now, std::int64_t firstWeekday, std::string_view locale)
-{
-    if (settings.login.empty())
-        return DashboardSnapshot::placeholder();
-
-    const bool holds = cache.holds(settings.login);
-    const SyncState state = holds ? cache.syncState() : SyncState {};
-    const TimeZone zone = settings.timeZone();
-    const CalendarDay today = CalendarDay::containing(now, zone);
-
-    // Stored values are bounded so that a hand-edited file can neither reach before year 1 nor overflow.
-    const std::int64_t rangeDays = settings.effectiveRangeDays();
-    const std::int64_t averageWindow = settings.effectiveAverageWindow();
-    const std::int64_t dayCount = std::max<std::int64_t>(rangeDays + averageWindow, WidgetSettings::minimumHistoryDays);
-    const auto days = CalendarDay::range(today.adding(1 - dayCount), today);
+    const bool holds = !contents.state.login || text::equalsIgnoringCase(*contents.state.login, settings.login);
+    const SyncState state = holds ? contents.state : SyncState {};
+    const auto& zone = frame.zone;
+    const auto& today = frame.today;
+    const auto rangeDays = frame.rangeDays;
+    const auto averageWindow = frame.averageWindow;
 
     std::vector<std::string> notices;
-    std::vector<PullRequestRecord> records;
-    CalendarCounts calendar;
-    if (holds) {
-        records = cache.pullRequests();
-        calendar = cache.calendar();
-    } else {
-        notices.push_back(notSyncedNotice(settings.login));
-    }
+    // Another account's rows count for nothing.
+    std::optional<Counting> nothingCounted;
+    if (!holds)
+        nothingCounted.emplace(settings, frame, tokenUsable);
+    const auto& counts = holds ? counting : *nothingCounted;
+    const auto& calendar = holds ? contents.calendar : noCalendar;
+    if (!holds)
+        notices.push_back(SnapshotBuilder::notSyncedNotice(settings.login));
     notices.insert(notices.end(), problems.begin(), problems.end());
     const bool coverage = tokenUsable && !state.pullRequestResultsIncomplete;
 
-    const Inputs inputs {settings, tokenUsable, state, zone, days, records, calendar};
     std::map<Metric, std::vector<DailyCount>> seriesByMetric;
-    const auto& series = seriesByMetric.emplace(settings.metric, seriesOf(settings.metric, inputs)).first->second;
+    const auto seriesOf = [&](Metric metric) -> const std::vector<DailyCount>& {
+        auto found = seriesByMetric.find(metric);
+        if (found == seriesByMetric.end())
+            found = seriesByMetric.emplace(metric, counts.series(metric, state, calendar)).first;
+        return found->second;
+    };
+    const auto& series = seriesOf(settings.metric);
+    const auto& goal = settings.goal;
 
     DashboardSnapshot snapshot;
     std::optional<Instant> lastSync;
@@ -127,7 +184,7 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
                     "Some PRs may be missing (incomplete search or a failed token), so counts may be low.");
         } else {
             snapshot.sourceLabel = "Needs a GitHub token";
-            notices.push_back(tokenNeededNotice(settings.metric));
+            notices.push_back(SnapshotBuilder::tokenNeededNotice(settings.metric));
         }
     } else {
         snapshot.sourceLabel = state.calendarSource ? std::string(label(*state.calendarSource)) : "Not synced yet";
@@ -136,7 +193,7 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
         if (state.calendarSource == CalendarSource::profilePage)
             notices.emplace_back("Username only: read from your public profile page. Add a token for PR stats.");
     }
-    if (lastSync && now - *lastSync > staleAfter)
+    if (lastSync && now - *lastSync > SnapshotBuilder::staleAfter)
         notices.push_back("Data is stale; last synced " + text::formatRelative(*lastSync, now, locale) + ".");
 
     // Today can still grow, so it never enters an average.
@@ -158,10 +215,7 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
 
     for (const WidgetSize size : allCases<WidgetSize>()) {
         const auto& panelSettings = settings.widgets[size];
-        auto found = seriesByMetric.find(panelSettings.metric);
-        if (found == seriesByMetric.end())
-            found = seriesByMetric.emplace(panelSettings.metric, seriesOf(panelSettings.metric, inputs)).first;
-        const auto& panelSeries = found->second;
+        const auto& panelSeries = seriesOf(panelSettings.metric);
         DashboardSnapshot::Widget panel;
         panel.size = size;
         panel.headline = panelSettings.headline;
@@ -175,11 +229,11 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
     }
 
     snapshot.tier = tokenUsable ? SnapshotTier::token : SnapshotTier::usernameOnly;
-    if (const auto& goal = settings.goal) {
+    if (goal) {
         if (!tokenUsable) {
             notices.emplace_back("The daily PR quota needs a GitHub token.");
         } else if (goal->isValid() && holds) {
-            const QuotaProgress progress(*goal, settings.repositories, records, today, zone, coverage);
+            const QuotaProgress progress(*goal, settings.repositories, counts.quotaRecords(), today, zone, coverage);
             DashboardSnapshot::Quota quota;
             quota.headline = progress.headline();
             quota.count = progress.count();
@@ -209,4 +263,44 @@ DashboardSnapshot build(const DashboardSettings& settings, const MeasurementCach
     return snapshot;
 }
 
-} // namespace vesk::SnapshotBuilder
+} // namespace
+
+std::string SnapshotBuilder::tokenNeededNotice(Metric metric)
+{
+    return std::string(title(metric)) + " needs a GitHub token. Add one in Settings.";
+}
+
+std::string SnapshotBuilder::notSyncedNotice(std::string_view login)
+{
+    return "No data for @" + std::string(login) + " yet. It appears after the next sync.";
+}
+
+DashboardSnapshot SnapshotBuilder::build(const DashboardSettings& settings, const MeasurementCache& cache,
+    bool tokenUsable, const std::vector<std::string>& problems, Instant now, std::int64_t firstWeekday,
+    std::string_view locale)
+{
+    return SnapshotBuilder().rebuild(settings, cache, tokenUsable, problems, now, firstWeekday, locale);
+}
+
+DashboardSnapshot SnapshotBuilder::rebuild(const DashboardSettings& settings, const MeasurementCache& cache,
+    bool tokenUsable, const std::vector<std::string>& problems, Instant now, std::int64_t firstWeekday,
+    std::string_view locale)
+{
+    if (settings.login.empty())
+        return DashboardSnapshot::placeholder();
+    const Frame frame(settings, now);
+    Counting counting(settings, frame, tokenUsable);
+    if (!kept_ || kept_->version != cache.version()) {
+        kept_.reset();
+        if (counting.countsRecords())
+            kept_ = cache.contents([&counting](const PullRequestRecord& record) { counting.add(record); });
+        else
+            kept_ = cache.contents();
+    } else if (counting.countsRecords()) {
+        for (const auto& record : kept_->pullRequests)
+            counting.add(record);
+    }
+    return snapshotOf(settings, *kept_, frame, counting, tokenUsable, problems, now, firstWeekday, locale);
+}
+
+} // namespace vesk

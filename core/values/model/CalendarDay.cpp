@@ -133,6 +133,11 @@ std::string CalendarDay::description() const
     return buffer;
 }
 
+std::int64_t CalendarDay::dayNumber() const
+{
+    return daysFromCivil(year_, month_, day_);
+}
+
 Instant CalendarDay::start(const TimeZone& zone) const
 {
     return zone.startOfDay(static_cast<int>(year_), static_cast<int>(month_), static_cast<int>(day_));

@@ -29,6 +29,9 @@ public:
     std::int64_t month() const { return month_; }
     std::int64_t day() const { return day_; }
 
+    // Days since 1970-01-01 (negative before).
+    std::int64_t dayNumber() const;
+
     std::string description() const;
     // The first instant of this date in a zone (after a gap when local midnight does not exist).
     Instant start(const TimeZone& zone) const;

@@ -4,19 +4,6 @@
 
 namespace vesk {
 
-std::optional<Instant> PullRequestRecord::timestamp(Metric metric) const
-{
-    switch (metric) {
-    case Metric::prsOpened:
-        return createdAt;
-    case Metric::prsMerged:
-        return mergedAt;
-    case Metric::contributions:
-        break;
-    }
-    return std::nullopt;
-}
-
 std::vector<const PullRequestRecord*> PullRequestRecord::firstOfEachID(const std::vector<PullRequestRecord>& records)
 {
     std::vector<const PullRequestRecord*> kept;

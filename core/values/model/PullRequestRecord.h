@@ -25,7 +25,19 @@ struct PullRequestRecord {
     std::optional<Instant> mergedAt;
 
     // The instant that dates this record under a metric: creation for opened, merge for merged.
-    std::optional<Instant> timestamp(Metric metric) const;
+    // Inline: series read it for every stored record.
+    std::optional<Instant> timestamp(Metric metric) const
+    {
+        switch (metric) {
+        case Metric::prsOpened:
+            return createdAt;
+        case Metric::prsMerged:
+            return mergedAt;
+        case Metric::contributions:
+            break;
+        }
+        return std::nullopt;
+    }
     // Keeps the first record of each id, in input order.
     static std::vector<PullRequestRecord> deduplicated(const std::vector<PullRequestRecord>& records);
     // The records `deduplicated` would keep, in the same order, without copying them.

@@ -25,16 +25,13 @@ const date::time_zone* lookup(std::string_view identifier)
     }
 }
 
-// 0001-01-02T00:00:00Z and 9999-12-31T23:59:59Z: a day inside year 1 so that no offset leaves it.
-constexpr double kFirstZonedSecond = -62135510400.0;
-constexpr double kLastZonedSecond = 253402300799.0;
-
 // A stored instant can be any finite number (or none); it is held to the calendar's years so that the
 // conversion to whole seconds stays defined and every local date is one CalendarDay accepts.
 sys_seconds wholeSeconds(Instant instant)
 {
     const double floored = std::floor(instant.time_since_epoch().count());
-    const double held = !(floored > kFirstZonedSecond) ? kFirstZonedSecond : std::min(floored, kLastZonedSecond);
+    const double held = !(floored > TimeZone::kFirstZonedSecond) ? TimeZone::kFirstZonedSecond
+                                                                 : std::min(floored, TimeZone::kLastZonedSecond);
     return sys_seconds {seconds {static_cast<long long>(held)}};
 }
 
@@ -124,6 +121,35 @@ Instant TimeZone::startOfDay(int year, int month, int day) const
         break;
     }
     return Instant {Seconds {static_cast<double>(start.time_since_epoch().count())}};
+}
+
+TimeZone::LocalDays::LocalDays(const TimeZone& zone, std::int64_t first, std::int64_t last)
+    : first_(first)
+    , last_(last)
+{
+    // No offset reaches two days, so an instant outside these bounds has a local date outside the range.
+    const auto bound = [](std::int64_t dayNumber, std::int64_t days) {
+        // Far dates are held to the calendar's years, as instants are.
+        const long double at = (static_cast<long double>(dayNumber) + days) * 86400.0L;
+        return static_cast<std::int64_t>(std::clamp<long double>(at, kFirstZonedSecond, kLastZonedSecond));
+    };
+    from_ = bound(first, -2);
+    // One past the last second, so that an instant held to the calendar's end still counts.
+    until_ = bound(last, 3) + 1;
+    for (auto at = from_; at < until_;) {
+        const auto info = zone.zone_->get_info(sys_seconds {seconds {at}});
+        spans_.push_back({at, info.offset.count()});
+        at = std::max(at + 1, static_cast<std::int64_t>(info.end.time_since_epoch().count()));
+    }
+}
+
+std::int64_t TimeZone::LocalDays::heldDayNumber(Instant instant) const
+{
+    // Instants beyond the calendar are held to its ends first, as every conversion holds them.
+    const std::int64_t s = wholeSeconds(instant).time_since_epoch().count();
+    if (s < from_ || s >= until_)
+        return outside;
+    return dayNumber(Instant {Seconds {static_cast<double>(s)}});
 }
 
 } // namespace vesk

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stop_token>
 #include <thread>
 
@@ -126,7 +127,7 @@ TEST_F(CurlTransportTest, SendsExactlyTheRequestedHeaderFields)
     EXPECT_EQ(log[0].query.at("q"), "is:pr");
     EXPECT_EQ(log[1].method, "POST");
     EXPECT_EQ(log[1].body, post.body);
-    // No Content-Type (libcurl would add one to a POST), no Accept-Encoding, no Expect.
+    // No Content-Type (libcurl would add one to a POST), no Expect; Accept-Encoding is the transport's own.
     EXPECT_FALSE(log[1].header("Content-Type"));
     EXPECT_EQ(log[2].host, Host::web);
     EXPECT_TRUE(github.everyRequestHasGitHubHeaders("ghp_secret"));
@@ -136,7 +137,8 @@ TEST_F(CurlTransportTest, SendsExactlyTheRequestedHeaderFields)
     EXPECT_FALSE(github.everyRequestHasGitHubHeaders("ghp_secret"));
     EXPECT_FALSE(FakeGitHub::sentExactly(github.requests()[0], FakeGitHub::webHeaders()));
 
-    // Without any field, nothing but the protocol's own is sent (libcurl's default Accept is suppressed too).
+    // Without any field, nothing but the protocol's and the transport's own is sent (libcurl's default Accept is
+    // suppressed too).
     github.clearLog();
     transport.send(get(github.apiBaseURL() + "/api"), {});
     EXPECT_TRUE(FakeGitHub::sentExactly(github.requests().at(0), {}));
@@ -241,4 +243,97 @@ TEST_F(CurlTransportTest, FakeHostsComeFromTheEnvironment)
 
     github.on(Host::api, "GET", "/rate_limit", Reply::json(R"({"resources":{}})"));
     EXPECT_EQ(transport.send(get(hosts.apiBaseURL + "/rate_limit"), {}).body, R"({"resources":{}})");
+}
+
+TEST_F(CurlTransportTest, RepliesComeCompressedAndTheCapCountsDecodedBytes)
+{
+    std::string json = "{\"items\":[";
+    for (int i = 0; i < 2000; ++i)
+        json += R"({"id":"PR_kwDOAbCd)" + std::to_string(i) + R"(","title":"Make the thing faster"},)";
+    json += "{}]}";
+    github.on(Host::api, "GET", "/search/issues", Reply::json(json));
+    github.on(Host::web, "GET", "/users/octo/contributions", Reply::html("<html>" + json + "</html>"));
+    for (const auto& [url, body] : {std::pair(github.apiBaseURL() + "/search/issues", json),
+             std::pair(github.webBaseURL() + "/users/octo/contributions", "<html>" + json + "</html>")}) {
+        const auto answer = transport.send(get(url), {});
+        EXPECT_EQ(answer.body, body);
+        const auto encodings = std::count_if(answer.response.headers.begin(), answer.response.headers.end(),
+            [](const auto& field) { return field.first == "Content-Encoding" && field.second == "gzip"; });
+        EXPECT_EQ(encodings, 1) << url;
+        EXPECT_LT(std::stoul(answer.response.header("Content-Length").value_or("0")), body.size() / 10) << url;
+    }
+
+    // The cap holds the decoded body, however small the compressed one.
+    CurlTransport small(1000);
+    github.on(Host::web, "GET", "/page", Reply::gzipped(FakeGitHub::gzip(std::string(1000, 'x'))));
+    EXPECT_EQ(small.send(get(github.webBaseURL() + "/page"), {}).body, std::string(1000, 'x'));
+    github.on(Host::web, "GET", "/page", Reply::gzipped(FakeGitHub::gzip(std::string(1001, 'x'))));
+    EXPECT_EQ(failure(small, get(github.webBaseURL() + "/page")), GitHubError::malformedResponse());
+
+    // A compressed bomb: 64 KB that would inflate to 64 MB, refused once the inflated bytes pass the cap.
+    const auto bomb = FakeGitHub::gzip(std::string(64 << 20, '\0'));
+    ASSERT_LT(bomb.size(), 100u << 10);
+    github.on(Host::api, "GET", "/bomb", Reply::gzipped(bomb));
+    EXPECT_EQ(failure(small, get(github.apiBaseURL() + "/bomb")), GitHubError::malformedResponse());
+    EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/bomb")), GitHubError::malformedResponse());
+
+    // A body that does not decode is no answer either.
+    github.on(Host::api, "GET", "/broken", Reply::gzipped("not gzip at all"));
+    EXPECT_EQ(failure(transport, get(github.apiBaseURL() + "/broken")), GitHubError::malformedResponse());
+}
+
+TEST_F(CurlTransportTest, EachHostKeepsOneConnectionAndNothingOfARequestCarriesOver)
+{
+    Reply withCookie = Reply::json("{}");
+    withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}, {"WWW-Authenticate", "Basic realm=\"x\""}};
+    github.on(Host::api, "GET", "/api", withCookie);
+    github.on(Host::web, "GET", "/page", Reply::html("<html></html>"));
+    for (int round = 0; round < 5; ++round) {
+        transport.send(get(github.apiBaseURL() + "/api", FakeGitHub::apiHeaders("ghp_secret")), {});
+        transport.send(get(github.webBaseURL() + "/page", FakeGitHub::webHeaders()), {});
+        transport.send(get(github.apiBaseURL() + "/api"), {});
+    }
+    EXPECT_EQ(github.connectionCount(Host::api), 1u);
+    EXPECT_EQ(github.connectionCount(Host::web), 1u);
+
+    // Every request carried its own fields only: no token, cookie or credential from the one before.
+    const auto log = github.requests();
+    ASSERT_EQ(log.size(), 15u);
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const auto expected = i % 3 == 0 ? FakeGitHub::apiHeaders("ghp_secret")
+            : i % 3 == 1                 ? FakeGitHub::webHeaders()
+                                         : HTTPHeaders {};
+        EXPECT_TRUE(FakeGitHub::sentExactly(log[i], expected)) << i;
+    }
+
+    // A request that failed or was stopped leaves the transport as good as before.
+    Reply silent;
+    silent.hold = true;
+    github.on(Host::api, "GET", "/silent", silent);
+    auto idle = get(github.apiBaseURL() + "/silent");
+    idle.timeout = Seconds {1};
+    EXPECT_EQ(failure(transport, idle), GitHubError::offline());
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        github.waitForRequests(17);
+        stop.request_stop();
+    });
+    EXPECT_THROW(transport.send(get(github.apiBaseURL() + "/silent"), stop.get_token()), Cancelled);
+    stopper.join();
+    EXPECT_EQ(transport.send(get(github.apiBaseURL() + "/api"), {}).response.status, 200);
+}
+
+// A reply that keeps a byte coming every half second never meets the idle time-out; the total deadline ends it.
+TEST_F(CurlTransportTest, ADeadlineEndsAReplyThatDripsIn)
+{
+    Reply dripping = Reply::json(std::string(40, ' ') + "{}");
+    dripping.drip = Seconds {0.5};
+    github.on(Host::api, "GET", "/drip", dripping);
+    CurlTransport::Options options;
+    options.deadline = Seconds {2};
+    CurlTransport withDeadline(options);
+    const auto request = get(github.apiBaseURL() + "/drip");
+    ASSERT_EQ(request.timeout, Seconds {60});
+    EXPECT_EQ(failure(withDeadline, request), GitHubError::offline());
+    EXPECT_EQ(CurlTransport::kDefaultDeadline, Seconds {120});
 }

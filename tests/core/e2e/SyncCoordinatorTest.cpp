@@ -585,3 +585,21 @@ TEST_F(SyncTest, OwnersAreComparedIgnoringCaseAndAnEmptyOwnerIsSkipped)
     EXPECT_EQ(report.pullRequestError, GitHubError::tokenOwnerMismatch("octo", ""));
     EXPECT_EQ(cache->syncState().calendarSource, CalendarSource::profilePage);
 }
+
+// A first sync pages through many searches; all of them, the owner query and the calendar go over one connection.
+TEST_F(SyncTest, EveryRequestToAHostInASyncSharesOneConnection)
+{
+    givePullRequests("octo", 1500);
+    const auto first = run("octo", {token("t1", kOctoToken)});
+    ASSERT_FALSE(first.pullRequestError);
+    EXPECT_GT(searches().size(), 10u);
+    EXPECT_EQ(server.connectionCount(FakeGitHub::Host::api), 1u);
+    EXPECT_EQ(server.connectionCount(FakeGitHub::Host::web), 0u);
+
+    // Username only: the profile page comes from the web host, on a connection of its own.
+    const auto usernameOnly = run("octo", {});
+    ASSERT_FALSE(usernameOnly.calendarError);
+    EXPECT_EQ(server.requests(FakeGitHub::Host::web).size(), 1u);
+    EXPECT_EQ(server.connectionCount(FakeGitHub::Host::web), 1u);
+    EXPECT_TRUE(server.everyRequestHasGitHubHeaders(kOctoToken));
+}

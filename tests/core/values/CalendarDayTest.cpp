@@ -81,8 +81,13 @@ TEST(CalendarDay, AddingIsExactDayArithmetic)
     for (const auto& c : {Case {"2024-02-28", 1, "2024-02-29"}, Case {"2023-12-31", 1, "2024-01-01"},
              Case {"2024-03-01", -1, "2024-02-29"}, Case {"2024-03-05", 0, "2024-03-05"},
              Case {"2024-12-31", -365, "2024-01-01"}, Case {"2024-03-10", 1, "2024-03-11"},
-             Case {"2000-01-01", 146097, "2400-01-01"}})
+             Case {"2000-01-01", 146097, "2400-01-01"}}) {
         EXPECT_EQ(day(c.from).adding(c.delta), day(c.to)) << c.from << " + " << c.delta;
+        EXPECT_EQ(day(c.to).dayNumber() - day(c.from).dayNumber(), c.delta) << c.from << " + " << c.delta;
+    }
+    EXPECT_EQ(day("1970-01-01").dayNumber(), 0);
+    EXPECT_EQ(day("1969-12-31").dayNumber(), -1);
+    EXPECT_EQ(day("0001-01-01").dayNumber(), -719162);
 }
 
 TEST(CalendarDay, Range)

@@ -8,6 +8,7 @@
 #include "model/MovingAverage.h"
 #include "model/PullRequestRecord.h"
 #include "model/PullRequestScope.h"
+#include "text/Text.h"
 
 using namespace vesk;
 using vesk::testing::at;
@@ -164,6 +165,53 @@ TEST(PullRequestScope, ZoneMetricRepositoryAndDuplicates)
     EXPECT_EQ(countOn(selected, repos, "2024-03-05"), 2);
     EXPECT_EQ(idsOf(selected.evidence(day("2024-03-05"), repos)), (std::vector<std::string> {"1", "2"}));
     EXPECT_EQ(countOn(opened, repos, "2024-03-05"), 3);
+}
+
+// Each record dated by the zone lookup, counted on the requested days: the series' definition, written plainly.
+// A tally fed the same (distinct) records gives the same series.
+TEST(PullRequestScope, SeriesCountsAsDatingEachRecordWould)
+{
+    const auto zone = *TimeZone::named("America/Havana"); // midnight skipped on 12 March 2023
+    std::vector<PullRequestRecord> records;
+    std::uint32_t state = 7;
+    const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    const auto base = at("2023-01-01T00:00:00Z");
+    for (int i = 0; i < 3000; ++i) {
+        const auto created = base + Seconds {static_cast<double>(next() % (200u * 86400u))};
+        const char* repositories[] = {"octo/repo", "Octo/Repo", "octo/other", "ÉQUIPE/outil"};
+        records.push_back(PullRequestRecord {"PR" + std::to_string(i), i, "t", repositories[next() % 4], "u", false,
+            created, next() % 3 == 0 ? std::nullopt : std::optional(created + Seconds {double(next() % 400000u)})});
+    }
+    const auto covered = at("2023-02-01T05:00:00Z");
+    std::vector<CalendarDay> sparse;
+    for (int i = 0; i < 120; i += 3)
+        sparse.push_back(day("2023-02-20").adding(i));
+    std::reverse(sparse.begin(), sparse.end());
+
+    for (const auto metric : {Metric::prsOpened, Metric::prsMerged})
+        for (const std::set<std::string>& selection : {std::set<std::string> {}, {"OCTO/repo", "équipe/OUTIL"}})
+            for (const auto& days : {CalendarDay::range(day("2023-01-20"), day("2023-04-30")), sparse}) {
+                const PullRequestScope scope(metric, selection, zone);
+                Counts expected;
+                for (const auto& d : days) {
+                    std::optional<std::int64_t> n;
+                    if (d.start(zone) >= covered) {
+                        n = 0;
+                        for (const auto& r : records) {
+                            const auto when = r.timestamp(metric);
+                            const auto repository = text::lowercased(r.repository);
+                            *n += when && CalendarDay::containing(*when, zone) == d
+                                && (selection.empty() || scope.repositories().contains(repository));
+                        }
+                    }
+                    expected.push_back(n);
+                }
+                EXPECT_EQ(countsOf(scope.series(days, records, covered)), expected);
+                PullRequestScope::Tally tally(scope, days);
+                for (const auto& r : records)
+                    tally.add(r);
+                EXPECT_EQ(countsOf(tally.series(covered)), expected);
+            }
 }
 
 TEST(PullRequestScope, EvidenceNewestFirstStableAndIgnoresCoverage)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/CalendarDay.h"
 #include "model/Instant.h"
 #include "model/TimeZone.h"
 #include "support/ScopedEnv.h"
@@ -101,5 +102,43 @@ TEST(Instant, InstantsBeyondTheCalendarStayOnIt)
         EXPECT_GE(zone.localTime(early).year, 1) << id;
         EXPECT_LE(zone.localTime(far).year, 10000) << id;
         EXPECT_EQ(zone.secondsFromGMT(far), zone.secondsFromGMT(instantFromUnixSeconds(253402300799)));
+    }
+}
+
+// The shortcut for many instants must date every instant as the zone lookup does, also where midnight is skipped
+// or repeated, a whole day is skipped, or the instant lies beyond the calendar.
+TEST(TimeZone, LocalDaysDateInstantsAsTheLookupDoes)
+{
+    struct Case {
+        const char* zone;
+        const char* first;
+        const char* last;
+    };
+    const std::vector<Case> table {
+        {"Europe/Berlin", "2024-03-25", "2024-04-05"}, // spring forward at 02:00
+        {"America/Havana", "2023-03-08", "2023-03-16"}, // midnight skipped
+        {"America/Havana", "2023-11-01", "2023-11-09"}, // 01:00 back to midnight: midnight repeated
+        {"America/Sao_Paulo", "2018-10-30", "2018-11-08"}, // midnight skipped
+        {"Pacific/Apia", "2011-12-26", "2012-01-03"}, // 30 December 2011 never happened
+        {"Asia/Kathmandu", "2024-01-01", "2024-01-04"},
+        {"Pacific/Kiritimati", "2024-01-01", "2024-01-04"},
+        {"UTC", "0001-01-01", "0001-01-04"},
+        {"Pacific/Niue", "9999-12-27", "9999-12-31"},
+    };
+    for (const auto& c : table) {
+        const auto zone = *TimeZone::named(c.zone);
+        const auto first = CalendarDay::parse(c.first)->dayNumber();
+        const auto last = CalendarDay::parse(c.last)->dayNumber();
+        const TimeZone::LocalDays days(zone, first, last);
+        std::vector<double> seconds {std::nan(""), -1e15, 1e15, -1e300, 1e300};
+        for (double s = (static_cast<double>(first) - 4) * 86400; s < (static_cast<double>(last) + 5) * 86400; s += 997)
+            for (const double near : {s, std::floor(s / 3600) * 3600 - 0.5, std::floor(s / 3600) * 3600})
+                seconds.push_back(near);
+        for (const double s : seconds) {
+            const auto instant = instantFromUnixSeconds(s);
+            const auto expected = CalendarDay::containing(instant, zone).dayNumber();
+            const auto wanted = expected >= first && expected <= last ? expected : TimeZone::LocalDays::outside;
+            ASSERT_EQ(days.dayNumber(instant), wanted) << c.zone << " at " << s;
+        }
     }
 }
