@@ -1,5 +1,7 @@
 #include "app/BusySpinner.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "views/ThemeEnvironment.h"
@@ -8,10 +10,44 @@ namespace vesk {
 
 namespace {
 
-constexpr int kSpokes = 8;
 constexpr int kStepMilliseconds = 100;
 
 } // namespace
+
+void paintBusySpinner(QPainter& painter, const QRectF& square, int step, const QColor& color)
+{
+    const qreal side = std::min(square.width(), square.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(square.center());
+    QColor spoke = color;
+    QPen pen(spoke, std::max(1.5, side / 9));
+    pen.setCapStyle(Qt::RoundCap);
+    const int lead = ((step % kBusySpinnerSteps) + kBusySpinnerSteps) % kBusySpinnerSteps;
+    // Spokes fading behind the leading one.
+    for (int i = 0; i < kBusySpinnerSteps; ++i) {
+        const int age = (lead - i + kBusySpinnerSteps) % kBusySpinnerSteps;
+        spoke.setAlphaF(static_cast<float>(color.alphaF() * (1.0 - 0.8 * age / (kBusySpinnerSteps - 1))));
+        pen.setColor(spoke);
+        painter.setPen(pen);
+        painter.save();
+        painter.rotate(360.0 * i / kBusySpinnerSteps);
+        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QPixmap busySpinnerPixmap(int step, int side, qreal devicePixelRatio, const QColor& color)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintBusySpinner(painter, QRectF(0, 0, side, side), step, color);
+    return pixmap;
+}
 
 BusySpinner::BusySpinner(int side, QWidget* parent)
     : QWidget(parent)
@@ -21,7 +57,7 @@ BusySpinner::BusySpinner(int side, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     timer_.setInterval(kStepMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % kSpokes;
+        step_ = (step_ + 1) % kBusySpinnerSteps;
         update();
     });
 }
@@ -34,23 +70,7 @@ QSize BusySpinner::sizeHint() const
 void BusySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(width(), height());
-    painter.translate(width() / 2.0, height() / 2.0);
-    QColor color = viewContext(*this).system().secondary;
-    QPen pen(color, std::max(1.5, side / 9));
-    pen.setCapStyle(Qt::RoundCap);
-    // Spokes fading behind the leading one.
-    for (int i = 0; i < kSpokes; ++i) {
-        const int age = (step_ - i + kSpokes) % kSpokes;
-        color.setAlphaF(static_cast<float>(1.0 - 0.8 * age / (kSpokes - 1)));
-        pen.setColor(color);
-        painter.setPen(pen);
-        painter.save();
-        painter.rotate(360.0 * i / kSpokes);
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
-        painter.restore();
-    }
+    paintBusySpinner(painter, QRectF(rect()), step_, viewContext(*this).system().secondary);
 }
 
 void BusySpinner::showEvent(QShowEvent* event)

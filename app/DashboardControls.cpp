@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "app/ConfigurationMenu.h"
 #include "app/SegmentedPicker.h"
 #include "app/SymbolButton.h"
+#include "app/TextLabels.h"
 #include "text/EnumText.h"
 
 namespace vesk {
@@ -19,7 +21,7 @@ QStringList metricTitles()
 {
     QStringList titles;
     for (const Metric metric : allCases<Metric>())
-        titles << QString::fromUtf8(title(metric).data(), static_cast<qsizetype>(title(metric).size()));
+        titles << fromUtf8(title(metric));
     return titles;
 }
 
@@ -72,7 +74,10 @@ DashboardControls::DashboardControls(AppModel& model, std::function<void()> open
     auto* slot = new QHBoxLayout(configurationSlot_);
     slot->setContentsMargins(0, 0, 0, 0);
     configurationSlot_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    first->addWidget(configurationSlot_);
+    // The saved configurations, managed here: at its own size beside the metric, usable while the gate stands.
+    configurationMenu_ = new ConfigurationMenu(model_, true);
+    slot->addWidget(configurationMenu_);
+    first->addWidget(configurationSlot_, 0, Qt::AlignVCenter);
     rows_->addLayout(first);
 
     secondRow_ = new QWidget;

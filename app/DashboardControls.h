@@ -13,9 +13,10 @@ class QVBoxLayout;
 namespace vesk {
 
 class AppModel;
+class ConfigurationMenu;
 class SegmentedPicker;
 
-// The dashboard's two rows of controls: the metric (with the place of the saved-configuration menu beside it),
+// The dashboard's two rows of controls: the metric (with the saved-configuration menu beside it),
 // then chart style, range, moving average and the way to the colours. Each control writes the whole settings
 // back into the model. The second row is disabled while the token gate stands in for the chart.
 class DashboardControls final : public QWidget {
@@ -32,8 +33,9 @@ public:
     QComboBox& averagePicker() const { return *average_; }
     QToolButton& colorsButton() const { return *colors_; }
     QWidget& secondRow() const { return *secondRow_; }
-    // The empty container the saved-configuration menu's button goes into, at the end of the first row.
+    // The container of the saved-configuration menu's button, at the end of the first row.
     QWidget& configurationMenuSlot() const { return *configurationSlot_; }
+    ConfigurationMenu& configurationMenu() const { return *configurationMenu_; }
 
 private:
     template <typename Change>
@@ -43,6 +45,7 @@ private:
     QVBoxLayout* rows_;
     SegmentedPicker* metric_;
     QWidget* configurationSlot_;
+    ConfigurationMenu* configurationMenu_;
     QWidget* secondRow_;
     SegmentedPicker* style_;
     QComboBox* range_;

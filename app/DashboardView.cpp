@@ -41,11 +41,6 @@ Spacing spacingFor(Density density)
     return density == Density::compact ? Spacing {12, 8} : Spacing {20, 12};
 }
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget* parent)
@@ -138,7 +133,7 @@ QString DashboardView::captionText(const DashboardSnapshot& snapshot)
 {
     QStringList parts;
     if (snapshot.todayCount)
-        parts << QString::number(*snapshot.todayCount) + QLatin1Char(' ') + fromView(snapshot.unit())
+        parts << QString::number(*snapshot.todayCount) + QLatin1Char(' ') + fromUtf8(snapshot.unit())
                 + QStringLiteral(" so far today.");
     QString source = QStringLiteral("Source: ") + QString::fromStdString(snapshot.sourceLabel);
     if (!snapshot.scopeLabel.empty())
@@ -207,7 +202,7 @@ void DashboardView::reload()
     const bool charted = configured && !tokenGate;
     chart_->setVisible(charted);
     caption_->setVisible(charted);
-    const QString unit = fromView(snapshot.unit());
+    const QString unit = fromUtf8(snapshot.unit());
     const auto window = std::clamp<std::int64_t>(snapshot.averageWindow, 0, DashboardSettings::maximumAverageWindow);
     chart_->setData({snapshot.points, snapshot.chartStyle, unit, window > 0, averageLabel(window), false,
         ChartSelection {selectedDay_}, std::nullopt});

@@ -52,7 +52,7 @@ public:
     // A pull-request metric is chosen and no saved token counts for the account.
     bool showsTokenGate() const;
 
-    // The container the saved-configuration menu's button goes into, at the end of the first row of controls.
+    // The container of the saved-configuration menu (its managing form), at the end of the first row of controls.
     QWidget& configurationMenuSlot() const;
 
     DashboardHeader& header() const { return *header_; }

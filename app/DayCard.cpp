@@ -57,7 +57,7 @@ void DayCard::refresh(const CalendarDay& day, const std::optional<DashboardSnaps
     const std::vector<PullRequestRecord>& pullRequests)
 {
     const std::string_view unitName = unit(metric);
-    const QString unitText = QString::fromUtf8(unitName.data(), static_cast<qsizetype>(unitName.size()));
+    const QString unitText = fromUtf8(unitName);
     title_->setText(
         point ? pointSummary(*point, unitText, viewContext(*this)) : QString::fromStdString(day.description()));
 

@@ -24,7 +24,7 @@ EmptyState::EmptyState(std::function<void(bool hasTokens)> act, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(8);
-    icon_ = new IconView(Icon::personQuestion, Tone::secondary, 44);
+    icon_ = new IconView(Icon::accountQuestion, Tone::secondary, 44);
     column->addWidget(icon_, 0, Qt::AlignHCenter);
     column->addSpacing(4);
     title_ = new QLabel;
@@ -50,12 +50,12 @@ void EmptyState::refresh(bool hasTokens)
 {
     hasTokens_ = hasTokens;
     if (hasTokens) {
-        icon_->setIcon(Icon::key);
+        icon_->setIcon(Icon::keyOutline);
         title_->setText(tr("Checking your tokens"));
         description_->setText(tr("The account comes from your tokens once GitHub confirms who owns them."));
         button_->setText(tr("Review Tokens"));
     } else {
-        icon_->setIcon(Icon::personQuestion);
+        icon_->setIcon(Icon::accountQuestion);
         title_->setText(tr("No account yet"));
         description_->setText(tr("Add a token, or enter a GitHub username to see its contributions."));
         button_->setText(tr("Add Username"));

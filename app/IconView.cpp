@@ -6,7 +6,7 @@
 
 namespace vesk {
 
-IconView::IconView(Icon icon, Tone tone, int side, QWidget* parent)
+IconView::IconView(Icon icon, std::optional<Tone> tone, int side, QWidget* parent)
     : QWidget(parent)
     , icon_(icon)
     , tone_(tone)
@@ -24,12 +24,26 @@ void IconView::setIcon(Icon icon)
     update();
 }
 
-void IconView::setTone(Tone tone)
+void IconView::setTone(std::optional<Tone> tone)
 {
     if (tone_ == tone)
         return;
     tone_ = tone;
     update();
+}
+
+void IconView::setSide(int side)
+{
+    if (side_ == side)
+        return;
+    side_ = side;
+    updateGeometry();
+    update();
+}
+
+QColor IconView::color() const
+{
+    return tone_ ? toneColor(*tone_, viewContext(*this)) : palette().color(foregroundRole());
 }
 
 QSize IconView::sizeHint() const
@@ -43,7 +57,7 @@ void IconView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square(
         (width() - side_) / 2.0, (height() - side_) / 2.0, static_cast<qreal>(side_), static_cast<qreal>(side_));
-    paintIcon(painter, square, icon_, toneColor(tone_, viewContext(*this)));
+    paintIcon(painter, square, icon_, color());
 }
 
 } // namespace vesk

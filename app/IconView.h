@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
 #include "app/Tone.h"
@@ -7,16 +9,21 @@
 
 namespace vesk {
 
-// One of our icons in a tone of the current appearance, in a square of `side` pixels (centred when the widget is
-// larger). Decoration only: screen readers skip it, the text beside it names what it means.
-class IconView final : public QWidget {
+// One of our icons in a tone of the current appearance, or without one in the text colour of its palette (like a
+// template image), in a square of `side` pixels (centred when the widget is larger). Decoration only: screen
+// readers skip it, the text beside it names what it means.
+class IconView : public QWidget {
 public:
-    IconView(Icon icon, Tone tone, int side, QWidget* parent = nullptr);
+    IconView(Icon icon, std::optional<Tone> tone, int side, QWidget* parent = nullptr);
 
     Icon icon() const { return icon_; }
-    Tone tone() const { return tone_; }
+    const std::optional<Tone>& tone() const { return tone_; }
     void setIcon(Icon icon);
-    void setTone(Tone tone);
+    void setTone(std::optional<Tone> tone);
+    int side() const { return side_; }
+    void setSide(int side);
+    // The colour it draws in now.
+    QColor color() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -26,7 +33,7 @@ protected:
 
 private:
     Icon icon_;
-    Tone tone_;
+    std::optional<Tone> tone_;
     int side_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/QuotaCard.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -94,15 +95,13 @@ private:
     QString target_ = QStringLiteral("/ 0");
 };
 
-QString firstUpper(const std::string& text)
-{
-    QString result = QString::fromStdString(text);
-    if (!result.isEmpty())
-        result[0] = result[0].toUpper();
-    return result;
-}
-
 } // namespace
+
+QString quotaSubtitle(const DashboardSnapshot::Quota& quota)
+{
+    return QCoreApplication::translate("vesk::QuotaCard", "%1 today in %2")
+        .arg(firstUpper(quota.unit), fromUtf8(quota.scopeLabel));
+}
 
 QuotaCard::QuotaCard(QWidget* parent)
     : GlassCard(kCornerRadius, parent)
@@ -184,7 +183,7 @@ void QuotaCard::setQuota(const DashboardSnapshot::Quota& quota, Metric metric)
     static_cast<CountButton*>(count_)->setValues(quota.count, quota.target);
     count_->setAccessibleName(QString::fromStdString(quota.headline));
     count_->setAccessibleDescription(count_->toolTip());
-    subtitle_->setText(tr("%1 today in %2").arg(firstUpper(quota.unit), QString::fromStdString(quota.scopeLabel)));
+    subtitle_->setText(quotaSubtitle(quota));
 
     if (!quota.coverageComplete) {
         status_->setText(tr("Coverage incomplete"));
@@ -204,7 +203,7 @@ void QuotaCard::setQuota(const DashboardSnapshot::Quota& quota, Metric metric)
     }
 
     meter_->setData({quota.count, quota.target, kMeterHeight});
-    meter_->setLabel(QString::fromStdString(quota.headline));
+    meter_->setAccessibleLabel(QString::fromStdString(quota.headline));
 
     if (showsEvidence_)
         evidenceButton_->setText(tr("Hide PRs"));

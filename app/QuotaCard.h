@@ -18,6 +18,10 @@ class QuotaMeterView;
 class SymbolButton;
 class WrappingLabel;
 
+// The line under the quota's title: its unit with a capital first letter, " today in " and the repositories it
+// counts ("Authored PRs merged today in all readable repositories").
+QString quotaSubtitle(const DashboardSnapshot::Quota& quota);
+
 // Today's count against the daily target in large digits, the quota meter under it, the status on the right and a
 // fold-out list of the pull requests counted today. The large count opens and closes the list at once; the button
 // under the meter does so with a short animation unless motion is reduced.

@@ -30,9 +30,13 @@ QString SyncLine::text(std::optional<Instant> synced, Instant now, std::string_v
 {
     if (!synced)
         return QCoreApplication::translate("vesk::SyncLine", "Not synced yet");
-    const Instant when = now - Seconds {ageSeconds(*synced, now)};
-    return QCoreApplication::translate("vesk::SyncLine", "Synced %1")
-        .arg(QString::fromStdString(text::formatRelative(when, now, locale)));
+    return QCoreApplication::translate("vesk::SyncLine", "Synced %1").arg(age(*synced, now, locale));
+}
+
+QString SyncLine::age(Instant synced, Instant now, std::string_view locale)
+{
+    const Instant when = now - Seconds {ageSeconds(synced, now)};
+    return QString::fromStdString(text::formatRelative(when, now, locale));
 }
 
 std::optional<Instant> SyncLine::nextChange(std::optional<Instant> synced, Instant now)
@@ -53,34 +57,53 @@ std::optional<Instant> SyncLine::nextChange(std::optional<Instant> synced, Insta
     return (now - Seconds {age}) + Seconds {next};
 }
 
-SyncLineLabel::SyncLineLabel(std::function<Instant()> clock, QWidget* parent)
-    : QLabel(parent)
+SyncLineTimer::SyncLineTimer(std::function<Instant()> clock, QObject* parent)
+    : QObject(parent)
     , clock_(std::move(clock))
+    , timer_(this)
 {
-    setTextFormat(Qt::PlainText);
+    timer_.setObjectName(QStringLiteral("syncLineTimer"));
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &SyncLineLabel::reword);
-    reword();
+    connect(&timer_, &QTimer::timeout, this, &SyncLineTimer::reword);
 }
 
-void SyncLineLabel::setSynced(std::optional<Instant> synced)
+void SyncLineTimer::setSynced(std::optional<Instant> synced)
 {
-    if (synced == synced_ && !text().isEmpty())
+    if (synced == synced_ && worded_)
         return;
     synced_ = synced;
     reword();
 }
 
-void SyncLineLabel::reword()
+void SyncLineTimer::reword()
 {
     const Instant now = clock_();
-    setText(SyncLine::text(synced_, now, text::defaultLocaleID()));
+    worded_ = true;
     next_ = SyncLine::nextChange(synced_, now);
     timer_.stop();
-    if (!next_)
-        return;
-    const Seconds wait = std::clamp(*next_ - now, Seconds {0}, kLongestWait);
-    timer_.start(static_cast<int>(std::ceil(wait.count() * 1000)));
+    if (next_) {
+        const Seconds wait = std::clamp(*next_ - now, Seconds {0}, kLongestWait);
+        timer_.start(static_cast<int>(std::ceil(wait.count() * 1000)));
+    }
+    emit due(synced_, now);
+}
+
+void SyncLineTimer::stop()
+{
+    timer_.stop();
+    next_.reset();
+    worded_ = false;
+}
+
+SyncLineLabel::SyncLineLabel(std::function<Instant()> clock, QWidget* parent)
+    : QLabel(parent)
+    , timer_(std::move(clock))
+{
+    setTextFormat(Qt::PlainText);
+    connect(&timer_, &SyncLineTimer::due, this, [this](std::optional<Instant> synced, Instant now) {
+        setText(SyncLine::text(synced, now, text::defaultLocaleID()));
+    });
+    timer_.reword();
 }
 
 } // namespace vesk

@@ -8,6 +8,19 @@
 
 namespace vesk {
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString firstUpper(std::string_view text)
+{
+    QString result = fromUtf8(text);
+    if (!result.isEmpty())
+        result[0] = result[0].toUpper();
+    return result;
+}
+
 WrappingLabel::WrappingLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
 {

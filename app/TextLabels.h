@@ -1,9 +1,17 @@
 #pragma once
 
+#include <string_view>
+
 #include <QLabel>
 #include <QString>
 
 namespace vesk {
+
+// A text of the core (UTF-8) as the screens hold it.
+QString fromUtf8(std::string_view text);
+// The text with its first character upper-cased and the rest unchanged ("authored PRs merged" gives "Authored PRs
+// merged", "PRs opened" stays as it is).
+QString firstUpper(std::string_view text);
 
 // Texts from data are shown as they stand, never as rich text.
 

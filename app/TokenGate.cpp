@@ -38,7 +38,7 @@ TokenGate::TokenGate(const AppModel& model, std::function<void()> openTokenSetti
     column->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
     column->setSpacing(14);
 
-    column->addWidget(new IconView(Icon::key, Tone::accentText, 30), 0, Qt::AlignHCenter);
+    column->addWidget(new IconView(Icon::keyOutline, Tone::accentText, 30), 0, Qt::AlignHCenter);
 
     auto* words = new QVBoxLayout;
     words->setSpacing(6);
@@ -106,8 +106,7 @@ TokenGate::Texts TokenGate::texts(const std::vector<TokenState>& states, const s
                   .arg(QString::fromStdString(owned->owner().value_or(std::string())), QString::fromStdString(account));
     } else {
         const std::string_view name = vesk::title(metric);
-        texts.title
-            = tr("%1 needs a GitHub token").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        texts.title = tr("%1 needs a GitHub token").arg(fromUtf8(name));
         texts.detail = tr("A username only shows contributions. To count PRs, add a fine-grained token with read-only "
                           "Pull requests access.");
     }

@@ -28,13 +28,13 @@ StateLook lookOf(TokenState::Case state)
     case TokenState::Case::counted:
         return {Icon::checkCircle, Tone::secondary};
     case TokenState::Case::otherOwner:
-        return {Icon::personCross, Tone::orange};
+        return {Icon::accountCross, Tone::orange};
     case TokenState::Case::unavailable:
-        return {Icon::warning, Tone::orange};
+        return {Icon::warningFill, Tone::orange};
     case TokenState::Case::checking:
         return {Icon::hourglass, Tone::secondary};
     case TokenState::Case::rejected:
-        return {Icon::warning, Tone::orange};
+        return {Icon::warningFill, Tone::orange};
     }
     return {Icon::hourglass, Tone::secondary};
 }

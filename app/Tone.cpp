@@ -63,8 +63,12 @@ QColor toneColor(Tone tone, const ViewContext& context)
         return context.system().primary;
     case Tone::secondary:
         return context.system().secondary;
+    case Tone::tertiary:
+        return context.system().tertiary;
     case Tone::orange:
         return context.system().orange;
+    case Tone::warning:
+        return toQColor(context.appearance().warning);
     case Tone::accentText:
         return toQColor(context.appearance().accentText);
     }
@@ -78,6 +82,15 @@ void setTone(QWidget& widget, Tone tone)
     if (first)
         widget.installEventFilter(&ToneFilter::instance());
     applyTone(widget);
+}
+
+void clearTone(QWidget& widget)
+{
+    if (!widget.property(kToneProperty).isValid())
+        return;
+    widget.setProperty(kToneProperty, QVariant());
+    widget.removeEventFilter(&ToneFilter::instance());
+    widget.setPalette(QPalette()); // nothing of its own: everything inherited again
 }
 
 } // namespace vesk

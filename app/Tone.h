@@ -8,13 +8,15 @@ class QWidget;
 
 namespace vesk {
 
-// The colours the screens' texts and symbols take: the primary and secondary styles, the problem colour, and the
-// theme's accent made readable on the background.
-enum class Tone { primary, secondary, orange, accentText };
+// The colours the screens' texts and symbols take: the primary, secondary and tertiary styles, the system's orange
+// for problems, the theme's warning colour, and the theme's accent made readable on the background.
+enum class Tone { primary, secondary, tertiary, orange, warning, accentText };
 
 QColor toneColor(Tone tone, const ViewContext& context);
 
 // Draws the widget's text in the tone of its appearance, now and after every palette or theme change.
 void setTone(QWidget& widget, Tone tone);
+// Gives a toned widget back the text colour of its surroundings (and the rest of its parent's palette).
+void clearTone(QWidget& widget);
 
 } // namespace vesk

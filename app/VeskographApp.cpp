@@ -14,6 +14,7 @@
 #include "app/MainView.h"
 #include "app/MenuPanel.h"
 #include "app/TrayIcon.h"
+#include "app/UpdateDialog.h"
 #include "github/CurlTransport.h"
 #include "github/PublicDocument.h"
 #include "platform/LoginItem.h"
@@ -56,6 +57,8 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
 
     desktop_ = std::make_unique<DesktopSettings>(environment_.bus);
     appearance_ = std::make_unique<AppearanceController>(*model_, *desktop_, environment_.platformPalette);
+    updateDialog_ = std::make_unique<UpdateDialog>(*updater_);
+    appearance_->attach(*updateDialog_);
     tray_ = std::move(environment_.tray);
     if (tray_) {
         label_ = std::make_unique<MenuBarLabel>(*model_, *appearance_, *tray_);
@@ -112,14 +115,21 @@ void VeskographApp::togglePanel(const QRect& where)
 {
     MenuPanel* panel = panel_;
     if (panel == nullptr) {
-        panel = new MenuPanel(*model_, *updater_);
+        MenuPanelOptions options;
+        options.quit = [this] { quit(); };
+        panel = new MenuPanel(*model_, *updater_, std::move(options));
         appearance_->attach(*panel);
         panel_ = panel;
     }
     if (panel->isVisible())
-        panel->close();
-    else
-        panel->popUp(where);
+        panel->dismiss();
+    else if (!panel->takeClosingPress())
+        panel->popup(where);
+}
+
+void VeskographApp::quit()
+{
+    emit quitRequested();
 }
 
 bool VeskographApp::eventFilter(QObject* watched, QEvent* event)

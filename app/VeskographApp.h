@@ -19,6 +19,7 @@ class AppModel;
 class AppearanceController;
 class DesktopSettings;
 class MenuBarLabel;
+class UpdateDialog;
 
 // Everything the running application is built on. production() gives the real layers; tests pass fakes.
 struct AppEnvironment {
@@ -58,19 +59,25 @@ public:
     // None while closed.
     MainView* mainWindow() const { return mainWindow_; }
     MenuPanel* panel() const { return panel_; }
+    // Shows the results of the checks for updates the user asks for.
+    UpdateDialog& updateDialog() const { return *updateDialog_; }
 
     // Shows the scenes: without a tray the main window opens.
     void start();
     // URLs handed to the application (another start, the widget's link): their content is never read; the main
     // window opens and comes to the front.
     void openURLs();
-    // Opens the panel at the tray icon, or closes it when it is open.
+    // Opens the panel at the tray icon, or closes it when it is open (also when the press of this same click
+    // closed it already).
     void togglePanel(const QRect& where);
+    // Ends the program: the event loop is asked to quit, and the model, going last, stops its worker before the
+    // thread is joined.
+    void quit();
 
 signals:
     // The main window came on screen (each time it is opened).
     void mainWindowShown();
-    // Without a tray the user closed the main window: nothing could show it again.
+    // The user quit, or without a tray closed the main window (nothing could show it again).
     void quitRequested();
 
 private:
@@ -81,6 +88,7 @@ private:
     AppEnvironment environment_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Updater> updater_;
+    std::unique_ptr<UpdateDialog> updateDialog_;
     std::unique_ptr<DesktopSettings> desktop_;
     std::unique_ptr<AppearanceController> appearance_;
     std::unique_ptr<TrayPresenter> tray_;

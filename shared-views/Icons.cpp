@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 namespace vesk {
 
@@ -32,22 +33,69 @@ void polyline(QPainterPath& path, std::initializer_list<QPointF> points)
     }
 }
 
-// Head and shoulders, the head's centre at (x, y).
-void person(QPainterPath& path, qreal x, qreal y, qreal head, qreal halfWidth, qreal bottom)
+// An open arrowhead at `tip` for a stroke travelling in direction `angle` (degrees, counter-clockwise from the
+// right, as Qt's arcs count).
+void arrowhead(QPainterPath& path, QPointF tip, qreal angle, qreal size = 2.5)
 {
-    ring(path, x, y, head);
-    const qreal shoulders = y + head + 1.75;
-    path.moveTo(x - halfWidth, bottom);
-    path.quadTo(x - halfWidth, shoulders, x, shoulders);
-    path.quadTo(x + halfWidth, shoulders, x + halfWidth, bottom);
+    for (const qreal wing : {angle + 180 - 45, angle + 180 + 45}) {
+        const qreal radians = wing * M_PI / 180;
+        path.moveTo(tip);
+        path.lineTo(tip.x() + size * std::cos(radians), tip.y() - size * std::sin(radians));
+    }
 }
 
-// Two strokes meeting at `tip`, opening against `direction` (a unit vector).
-void arrowHead(QPainterPath& path, const QPointF& tip, const QPointF& direction, qreal length)
+// The point of a circle at an angle (degrees, counter-clockwise from the right).
+QPointF onCircle(QPointF centre, qreal r, qreal angle)
 {
-    const QPointF normal(-direction.y(), direction.x());
-    const QPointF back = tip - direction * length;
-    polyline(path, {back + normal * length, tip, back - normal * length});
+    const qreal radians = angle * M_PI / 180;
+    return {centre.x() + r * std::cos(radians), centre.y() - r * std::sin(radians)};
+}
+
+// An arc round `centre` from `start` through `sweep` degrees (negative: clockwise), ending in an arrowhead.
+void arrowArc(QPainterPath& path, QPointF centre, qreal r, qreal start, qreal sweep)
+{
+    const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+    path.arcMoveTo(box, start);
+    path.arcTo(box, start, sweep);
+    const qreal end = start + sweep;
+    arrowhead(path, onCircle(centre, r, end), sweep < 0 ? end - 90 : end + 90);
+}
+
+// A filled outline of strokes, to cut out of a filled shape.
+QPainterPath strokeOutline(const QPainterPath& path, qreal width = kStroke)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+QPainterPath circle(qreal x, qreal y, qreal r)
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(x, y), r, r);
+    return path;
+}
+
+QPainterPath warningTriangle()
+{
+    QPainterPath path;
+    path.moveTo(8, 1.75);
+    path.lineTo(14.75, 13.75);
+    path.lineTo(1.25, 13.75);
+    path.closeSubpath();
+    return path;
+}
+
+// The person of the account icons: head and shoulders inside a circle of radius r round (x, y).
+void personInCircle(QPainterPath& path, qreal x, qreal y, qreal r)
+{
+    ring(path, x, y, r);
+    const qreal s = r / 6.5;
+    ring(path, x, y - 1.75 * s, 2.25 * s);
+    path.moveTo(x - 4.1 * s, y + 4.6 * s);
+    path.cubicTo(x - 3 * s, y + 2 * s, x + 3 * s, y + 2 * s, x + 4.1 * s, y + 4.6 * s);
 }
 
 QPainterPath strokes(Icon icon)
@@ -95,16 +143,14 @@ QPainterPath strokes(Icon icon)
         path.lineTo(8, 4.75);
         break;
     }
-    case Icon::refresh: {
-        // Most of a circle, clockwise from the upper right to the top, the head pointing on.
-        const QRectF circle(2.5, 2.75, 11, 11);
-        path.arcMoveTo(circle, 40);
-        path.arcTo(circle, 40, -300);
-        const qreal end = 100 * M_PI / 180;
-        const QPointF tip(circle.center().x() + 5.5 * std::cos(end), circle.center().y() - 5.5 * std::sin(end));
-        arrowHead(path, tip, QPointF(std::sin(end), std::cos(end)), 2.25);
+    case Icon::refresh:
+        // Open at the top right; the arrow at the top points on clockwise.
+        arrowArc(path, QPointF(8, 8.5), 5.5, 60, -320);
         break;
-    }
+    case Icon::sync:
+        arrowArc(path, QPointF(8, 8), 5.75, 165, -135);
+        arrowArc(path, QPointF(8, 8), 5.75, 345, -135);
+        break;
     case Icon::close:
         polyline(path, {{4, 4}, {12, 12}});
         polyline(path, {{12, 4}, {4, 12}});
@@ -119,20 +165,9 @@ QPainterPath strokes(Icon icon)
         polyline(path, {{8, 1.75}, {14.5, 13.75}, {1.5, 13.75}, {8, 1.75}});
         polyline(path, {{8, 6.25}, {8, 9.25}});
         break;
-    case Icon::seal: {
-        // Sixteen points alternating between two radii make the rosette's wavy rim.
-        for (int i = 0; i <= 16; ++i) {
-            const qreal angle = i * M_PI / 8;
-            const qreal r = i % 2 == 0 ? 6.5 : 5.4;
-            const QPointF point(8 + r * std::cos(angle), 8 - r * std::sin(angle));
-            if (i == 0)
-                path.moveTo(point);
-            else
-                path.lineTo(point);
-        }
-        polyline(path, {{5.25, 8.25}, {7.25, 10.25}, {10.75, 6}});
+    case Icon::warningFill:
+        path = warningTriangle(); // its stroke rounds the corners of the fill
         break;
-    }
     case Icon::checkCircle:
         ring(path, 8, 8, 6.25);
         polyline(path, {{5, 8.25}, {7.25, 10.5}, {11, 6.25}});
@@ -142,24 +177,39 @@ QPainterPath strokes(Icon icon)
         polyline(path, {{8, 7.25}, {8, 11.25}});
         break;
     case Icon::key:
+        path.moveTo(8.25, 8);
+        path.lineTo(14.5, 8);
+        path.moveTo(12, 8);
+        path.lineTo(12, 10.5);
+        path.moveTo(14.5, 8);
+        path.lineTo(14.5, 10);
+        break;
+    case Icon::keyOutline:
         ring(path, 4.75, 8, 3);
         polyline(path, {{7.75, 8}, {14.25, 8}});
         polyline(path, {{12.25, 8}, {12.25, 10.5}});
         polyline(path, {{10.25, 8}, {10.25, 10}});
         break;
     case Icon::person:
-        person(path, 8, 5, 2.75, 5, 14.25);
+        ring(path, 8, 4.75, 2.75);
+        path.moveTo(2.75, 14.25);
+        path.cubicTo(2.75, 9.5, 13.25, 9.5, 13.25, 14.25);
+        path.closeSubpath();
         break;
-    case Icon::personQuestion:
-        person(path, 6, 5.5, 2.25, 4.25, 13.75);
-        path.moveTo(11, 3.25);
-        path.cubicTo(11, 1.25, 14.5, 1.25, 14.5, 3.25);
-        path.cubicTo(14.5, 4.75, 12.75, 4.75, 12.75, 6.25);
+    case Icon::account:
+        personInCircle(path, 8, 8, 6.5);
         break;
-    case Icon::personCross:
-        person(path, 6, 5.5, 2.25, 4.25, 13.75);
-        polyline(path, {{11.25, 9.75}, {14.5, 13}});
-        polyline(path, {{14.5, 9.75}, {11.25, 13}});
+    case Icon::accountQuestion:
+        personInCircle(path, 7, 7, 5.75);
+        // The question mark at the lower right; its dot is a fill.
+        path.moveTo(11.25, 10.5);
+        path.cubicTo(11.25, 8.75, 14.75, 8.75, 14.75, 10.5);
+        path.cubicTo(14.75, 11.75, 13, 11.75, 13, 13);
+        break;
+    case Icon::accountCross:
+        personInCircle(path, 7, 7, 5.75);
+        polyline(path, {{11.5, 10.5}, {14.75, 13.75}});
+        polyline(path, {{14.75, 10.5}, {11.5, 13.75}});
         break;
     case Icon::hourglass:
         polyline(path, {{3.5, 1.75}, {12.5, 1.75}});
@@ -181,11 +231,32 @@ QPainterPath strokes(Icon icon)
         path.cubicTo(13.25, 9.75, 14.25, 8.75, 14.25, 7.25);
         path.cubicTo(14.25, 4, 11.5, 1.75, 8, 1.75);
         break;
+    case Icon::stack:
+        path.addRoundedRect(QRectF(2, 5.25, 9.5, 9.25), 1.5, 1.5);
+        path.moveTo(4.75, 2.75);
+        path.lineTo(12.5, 2.75);
+        path.quadTo(14, 2.75, 14, 4.25);
+        path.lineTo(14, 11.75);
+        break;
+    case Icon::window:
+        path.addRoundedRect(QRectF(1.75, 2.75, 12.5, 10.5), 1.75, 1.75);
+        path.moveTo(1.75, 5.75);
+        path.lineTo(14.25, 5.75);
+        break;
+    case Icon::power:
+        path.arcMoveTo(QRectF(2.5, 3.25, 11, 11), 60);
+        path.arcTo(QRectF(2.5, 3.25, 11, 11), 60, -300);
+        path.moveTo(8, 1.75);
+        path.lineTo(8, 7.75);
+        break;
+    case Icon::download:
+    case Icon::seal:
+        break; // fills only
     }
     return path;
 }
 
-// Filled parts drawn over the strokes.
+// Filled parts drawn over the strokes; a mark cut out of a filled shape shows what lies beneath.
 QPainterPath fills(Icon icon)
 {
     QPainterPath path;
@@ -204,8 +275,45 @@ QPainterPath fills(Icon icon)
     case Icon::info:
         dot(8, 4.9, 0.9);
         break;
-    case Icon::personQuestion:
-        dot(12.75, 8.25, 0.8);
+    case Icon::warningFill: {
+        QPainterPath mark;
+        mark.addRoundedRect(QRectF(7.25, 5.5, 1.5, 4.75), 0.75, 0.75);
+        mark.addEllipse(QPointF(8, 12), 0.85, 0.85);
+        path = warningTriangle().subtracted(mark);
+        break;
+    }
+    case Icon::download: {
+        QPainterPath arrow;
+        arrow.moveTo(8, 4.5);
+        arrow.lineTo(8, 11);
+        arrowhead(arrow, QPointF(8, 11.25), -90, 3.25);
+        path = circle(8, 8, 7).subtracted(strokeOutline(arrow));
+        break;
+    }
+    case Icon::seal: {
+        // Twelve rounded points round the centre.
+        QPainterPath rosette;
+        constexpr int points = 24;
+        for (int i = 0; i <= points; ++i) {
+            const QPointF at = onCircle(QPointF(8, 8), i % 2 == 0 ? 7.25 : 6.25, i * 360.0 / points);
+            if (i == 0)
+                rosette.moveTo(at);
+            else
+                rosette.lineTo(at);
+        }
+        QPainterPath check;
+        check.moveTo(5, 8.25);
+        check.lineTo(7.25, 10.5);
+        check.lineTo(11, 5.75);
+        path = rosette.subtracted(strokeOutline(check));
+        break;
+    }
+    case Icon::accountQuestion:
+        dot(13, 14.75, 0.85);
+        break;
+    case Icon::key:
+        // The bow, with its hole.
+        path = circle(5, 8, 3.5).subtracted(circle(4.25, 8, 1.1));
         break;
     case Icon::palette:
         dot(4.75, 7.75, 1.1);

@@ -17,21 +17,29 @@ enum class Icon {
     pullRequest, // pull requests opened
     merge, // authored pull requests merged
     gauge, // the widget's message block
-    // The screens' symbols.
-    refresh, // a clockwise arrow
+    // Symbols of the application's screens.
+    refresh, // an arrow going round clockwise: refresh now
+    sync, // two arrows chasing each other round: the sync state
     close, // a cross
     chevronUp,
     chevronDown,
-    warning, // an exclamation mark in a triangle
-    seal, // a check in a rosette: a target reached
+    warning, // an exclamation mark in a triangle outline
+    warningFill, // a filled triangle with the exclamation mark cut out: a notice, a token that does not count
+    download, // a filled circle with a downward arrow cut out: an update
+    seal, // a filled rosette with a check mark cut out: a target reached
     checkCircle, // a check in a circle: a token that counts
     info, // an "i" in a circle
-    key, // a key lying flat
-    person,
-    personQuestion, // a person with a question mark: no account yet
-    personCross, // a person with a cross: another account's token
+    key, // a key with a filled bow: counting with a token
+    keyOutline, // a key drawn in outline, lying flat: tokens to add or to check
+    person, // a person: counting without a token
+    account, // a person in a circle: the measured account
+    accountQuestion, // a person in a circle with a question mark: no account yet
+    accountCross, // a person in a circle with a cross: another account's token
     hourglass,
     palette, // a painter's palette: colours
+    stack, // two stacked squares: saved configurations
+    window, // a window with its title bar: the main window
+    power, // quitting
 };
 
 Icon metricIcon(Metric metric);

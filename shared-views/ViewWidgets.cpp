@@ -30,7 +30,7 @@ QSize QuotaMeterView::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
-void QuotaMeterView::setLabel(QString label)
+void QuotaMeterView::setAccessibleLabel(QString label)
 {
     label_ = std::move(label);
     refresh();
@@ -90,7 +90,7 @@ WeekStripView::WeekStripView(WeekStrip strip, QWidget* parent)
 
 QSize WeekStripView::sizeHint() const
 {
-    return {332, static_cast<int>(std::ceil(kWeekStripTileHeight + 3 + weekdayLabelHeight()))};
+    return {332, static_cast<int>(std::ceil(weekStripHeight(data_)))};
 }
 
 std::vector<AccessibleItem> WeekStripView::accessibleItems() const
@@ -282,7 +282,7 @@ QString WidgetContentView::describe(const ViewContext& context) const
 std::vector<AccessibleItem> weekStripItems(const QRectF& rect, const WeekStrip& strip, const ViewContext& context)
 {
     std::vector<AccessibleItem> items;
-    const auto cells = layoutWeekStrip(rect, strip.points.size());
+    const auto cells = layoutWeekStrip(rect, strip.points.size(), strip.tileHeight);
     for (std::size_t i = 0; i < cells.size() && cells[i].tile.width() > 0; ++i)
         items.push_back({cells[i].cell, pointSummary(strip.points[i], strip.unit, context)});
     return items;

@@ -18,7 +18,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // What a screen reader calls the meter in place of "3 of 5"; empty gives that back.
-    void setLabel(QString label);
+    void setAccessibleLabel(QString label);
 
 protected:
     QString describe(const ViewContext& context) const override;

@@ -37,7 +37,12 @@ void paintWeekdayLabel(
     painter.restore();
 }
 
-std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count)
+qreal weekStripHeight(const WeekStrip& strip)
+{
+    return strip.tileHeight + kLabelSpacing + weekdayLabelHeight();
+}
+
+std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count, qreal tileHeight)
 {
     std::vector<WeekStripCell> cells;
     if (count == 0)
@@ -45,12 +50,12 @@ std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count
     const auto n = static_cast<qreal>(count);
     const qreal width = std::max((rect.width() - kCellSpacing * (n - 1)) / n, 0.0);
     const qreal labelHeight = weekdayLabelHeight();
-    const qreal height = kWeekStripTileHeight + kLabelSpacing + labelHeight;
+    const qreal height = tileHeight + kLabelSpacing + labelHeight;
     const qreal top = rect.center().y() - height / 2;
     cells.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const qreal x = rect.left() + static_cast<qreal>(i) * (width + kCellSpacing);
-        const QRectF tile(x, top, width, kWeekStripTileHeight);
+        const QRectF tile(x, top, width, tileHeight);
         const QRectF label(x, tile.bottom() + kLabelSpacing, width, labelHeight);
         cells.push_back({tile, label, tile.united(label)});
     }
@@ -60,14 +65,14 @@ std::vector<WeekStripCell> layoutWeekStrip(const QRectF& rect, std::size_t count
 void paintWeekStrip(QPainter& painter, const QRectF& rect, const WeekStrip& strip, const ViewContext& context)
 {
     const std::int64_t busiest = busiestCount(strip.points);
-    const auto cells = layoutWeekStrip(rect, strip.points.size());
+    const auto cells = layoutWeekStrip(rect, strip.points.size(), strip.tileHeight);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (cells[i].tile.width() <= 0)
             break; // more days than room: none has any width, so none is worded
         const auto& point = strip.points[i];
         paintDayTile(painter, cells[i].tile, DayTile {point, busiest, TextStyle::callout}, context);
-        paintWeekdayLabel(
-            painter, cells[i].label, weekdayAbbreviation(point.day, context), point.isIncomplete, context);
+        paintWeekdayLabel(painter, cells[i].label, weekdayAbbreviation(point.day, context),
+            strip.marksToday && point.isIncomplete, context);
     }
 }
 

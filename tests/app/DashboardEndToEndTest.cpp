@@ -38,6 +38,14 @@ struct DashboardEndToEnd : ScreenTest {
         github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(300, to - Seconds {120 * 86400.0}, to));
     }
 
+    // The model's transport keeps its connection to the server open: it goes first, so that the server does not
+    // wait out its keep-alive time when it stops.
+    ~DashboardEndToEnd() override
+    {
+        window.reset();
+        model.reset();
+    }
+
     void startSynced()
     {
         auto real = services();

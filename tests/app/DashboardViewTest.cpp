@@ -4,14 +4,17 @@
 #include <fstream>
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app-tests/ScreenFixture.h"
 #include "app/BusySpinner.h"
+#include "app/ConfigurationMenu.h"
 #include "app/ConnectionBadge.h"
 #include "app/DashboardControls.h"
 #include "app/DashboardHeader.h"
@@ -174,6 +177,46 @@ TEST_F(ScreenTest, TheControlsWriteTheSettings)
     EXPECT_EQ(view.configurationMenuSlot().objectName(), QStringLiteral("configurationMenuSlot"));
 }
 
+TEST_F(ScreenTest, TheConfigurationMenuBesideTheMetricManagesAndAppliesConfigurations)
+{
+    storeSettings(octoSettings());
+    auto& view = showDashboard();
+    ConfigurationMenu& menu = view.controls().configurationMenu();
+    ASSERT_EQ(menu.parentWidget(), &view.configurationMenuSlot());
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu.manages());
+    // In the first row, after the metric picker and on its line.
+    const QRect metric = view.controls().metricPicker().geometry();
+    const QRect slot = view.configurationMenuSlot().geometry();
+    EXPECT_GE(slot.left(), metric.right());
+    EXPECT_EQ(slot.center().y(), metric.center().y());
+    EXPECT_EQ(menu.text(), "Configurations");
+
+    model->saveConfiguration("Focus");
+    QTest::mouseClick(&view.controls().metricPicker().segment(2), Qt::LeftButton);
+    EXPECT_EQ(menu.text(), "Focus (edited)");
+    writeArtifact(*window, QStringLiteral("dashboard-configuration-edited"));
+
+    // Chosen from the opened menu: the configuration's metric comes back, in the settings and on the picker.
+    QAction* focus = nullptr;
+    QTimer::singleShot(0, &menu, [&] {
+        QMenu* opened = menu.menu();
+        for (QAction* action : opened->actions()) {
+            if (action->text() == QStringLiteral("Focus"))
+                focus = action;
+        }
+        if (focus != nullptr)
+            QTest::mouseClick(opened, Qt::LeftButton, {}, opened->actionGeometry(focus).center());
+        else
+            opened->close();
+    });
+    QTest::mouseClick(&menu, Qt::LeftButton);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(model->settings().metric, Metric::contributions);
+    EXPECT_EQ(view.controls().metricPicker().current(), 0);
+    EXPECT_EQ(menu.text(), "Focus");
+}
+
 TEST_F(ScreenTest, StoredRangeAndAverageTheyDoNotListShowNoItemAndABoundedAverage)
 {
     auto settings = octoSettings();
@@ -201,6 +244,7 @@ TEST_F(ScreenTest, WithoutAUsableTokenTheGateReplacesTheChartAndItsNotice)
     EXPECT_FALSE(view.controls().secondRow().isEnabled());
     EXPECT_TRUE(view.controls().metricPicker().isEnabled());
     EXPECT_TRUE(view.configurationMenuSlot().isEnabled());
+    EXPECT_TRUE(view.controls().configurationMenu().isEnabled());
     const auto needed = SnapshotBuilder::tokenNeededNotice(Metric::prsOpened);
     const auto& shown = view.notices().notices();
     ASSERT_NE(std::find(model->snapshot().notices.begin(), model->snapshot().notices.end(), needed),

@@ -1,13 +1,14 @@
 #include "app-tests/ScreenFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QPalette>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "cache/MeasurementCache.h"
+#include "views/Render.h"
 #include "views/ThemeEnvironment.h"
 
 namespace vesk::testing {
@@ -47,18 +48,32 @@ void setAppearance(QWidget& root, bool dark)
     root.setPalette(palette);
 }
 
-void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio)
+QImage renderWidget(QWidget& widget, qreal devicePixelRatio)
 {
     // Pending layouts first, as the screen would show them.
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    QPixmap pixmap(widget.size() * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(widget.palette().color(QPalette::Window));
-    widget.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QString folder = QStringLiteral(VESK_ARTIFACTS_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(pixmap.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    QImage image(widget.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    widget.render(&image); // on the window colour of its palette
+    return image;
+}
+
+void writeArtifact(const QImage& image, const QString& name)
+{
+    const QString path = QStringLiteral(VESK_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
+}
+
+void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio)
+{
+    writeArtifact(renderWidget(widget, devicePixelRatio), name);
+}
+
+QColor textColor(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::WindowText);
 }
 
 OpenedPages::OpenedPages()

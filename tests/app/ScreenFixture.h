@@ -23,8 +23,15 @@ namespace vesk::testing {
 // The light or dark palette a themed window of the program would have.
 void setAppearance(QWidget& root, bool dark);
 
-// Writes what the widget shows to artifacts/app/<name>.png at a device pixel ratio, failing the test when it cannot.
+// What the widget shows once its pending layouts are done, drawn into an image at a device pixel ratio.
+QImage renderWidget(QWidget& widget, qreal devicePixelRatio = 1);
+// Writes the image to artifacts/app/<name>.png, failing the test when it cannot.
+void writeArtifact(const QImage& image, const QString& name);
+// Writes what the widget shows there at a device pixel ratio.
 void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio = 1);
+
+// The text colour a widget's palette writes with.
+QColor textColor(const QWidget& widget);
 
 // Collects every address handed to the desktop for opening (instead of a browser) while it lives.
 class OpenedPages : public QObject {

@@ -1,7 +1,6 @@
 #include "app-tests/ShellFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QWidget>
 
 #include "app/MainView.h"
@@ -37,7 +36,12 @@ AppEnvironment ShellTest::environment(bool withTray)
 
 VeskographApp& ShellTest::startApp(bool withTray)
 {
-    app = std::make_unique<VeskographApp>(environment(withTray));
+    return startApp(environment(withTray));
+}
+
+VeskographApp& ShellTest::startApp(AppEnvironment environment)
+{
+    app = std::make_unique<VeskographApp>(std::move(environment));
     app->start();
     QCoreApplication::processEvents();
     EXPECT_TRUE(processEventsUntil([this] { return !app->model().gate().isRunning(); }));
@@ -51,18 +55,6 @@ std::unique_ptr<Updater> quietUpdater(DefaultsStore& defaults)
     return std::make_unique<Updater>(
         defaults, [](const std::string&, std::stop_token) { return std::optional<std::string>(); },
         [](const std::string&) { return false; }, settings);
-}
-
-void writeArtifact(const QImage& image, const QString& name)
-{
-    const QString folder = QStringLiteral(VESK_ARTIFACTS_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
-}
-
-void writeArtifact(QWidget& widget, const QString& name)
-{
-    writeArtifact(widget.window()->grab().toImage(), name);
 }
 
 QDBusConnection noBus()

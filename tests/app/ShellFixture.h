@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app-tests/AppModelFixture.h"
+#include "app-tests/ScreenFixture.h"
 #include "app/TrayIcon.h"
 #include "app/VeskographApp.h"
 
@@ -42,14 +43,11 @@ struct ShellTest : AppModelTest {
     AppEnvironment environment(bool withTray);
     // Builds the application and lets the model's first poll pass end.
     VeskographApp& startApp(bool withTray);
+    VeskographApp& startApp(AppEnvironment environment);
 };
 
 // An updater that never checks (this build names no feed), over the given defaults.
 std::unique_ptr<Updater> quietUpdater(DefaultsStore& defaults);
-
-// Renders a widget (its whole window) to a PNG in artifacts/app/<name>.png.
-void writeArtifact(QWidget& widget, const QString& name);
-void writeArtifact(const QImage& image, const QString& name);
 
 // A connection to no bus at all: the application then finds no desktop portal.
 QDBusConnection noBus();

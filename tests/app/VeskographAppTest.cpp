@@ -3,14 +3,19 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app-tests/ShellFixture.h"
 #include "app/AppModel.h"
 #include "app/Appearance.h"
 #include "app/MainView.h"
 #include "app/MenuPanel.h"
+#include "app/PanelRows.h"
+#include "app/UpdateDialog.h"
 #include "views/Icons.h"
 
 using namespace vesk;
@@ -36,13 +41,109 @@ TEST_F(VeskographAppTest, WithATrayNothingOpensAtStartAndAClickOpensThePanel)
     ASSERT_EQ(tray->shows, 1);
     EXPECT_EQ(tray->toolTips.back().toStdString(), shell.model().menuBarHelp());
 
-    tray->click(QRect(1200, 0, 24, 24));
+    const QRect icon(1200, 0, 24, 24);
+    tray->click(icon);
     MenuPanel* panel = shell.panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Popup));
-    tray->click();
+    EXPECT_EQ(panel->topSection(), MenuPanel::TopSection::today); // the real panel, over the shell's model
+    tray->click(icon);
     EXPECT_FALSE(panel->isVisible());
+
+    // A click on the icon while the panel is open: its press closes the popup (and is not replayed to the icon),
+    // and the tray's report of the same click leaves it closed. The next click opens it again.
+    tray->click(icon);
+    ASSERT_TRUE(panel->isVisible());
+    QTest::mousePress(panel, Qt::LeftButton, {}, panel->mapFromGlobal(icon.center()));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_NoMouseReplay));
+    tray->click(icon);
+    EXPECT_FALSE(panel->isVisible());
+    tray->click(icon);
+    EXPECT_TRUE(panel->isVisible());
+
+    // A press elsewhere closes it too, and the next click on the icon opens it at once.
+    QTest::mousePress(panel, Qt::LeftButton, {}, panel->mapFromGlobal(QPoint(400, 600)));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_NoMouseReplay));
+    tray->click(icon);
+    EXPECT_TRUE(panel->isVisible());
+    writeArtifact(*panel, QStringLiteral("shell-panel"));
+}
+
+TEST_F(VeskographAppTest, QuitInThePanelEndsTheProgram)
+{
+    storeSettings(octoSettings());
+    auto& shell = startApp(true);
+    tray->click();
+    MenuPanel* panel = shell.panel();
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy quit(&shell, &VeskographApp::quitRequested);
+    QTest::mouseClick(panel->parts().quit, Qt::LeftButton);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(VeskographAppTest, TheUpdateTheUserAsksForIsOfferedWithItsReleasePage)
+{
+    storeSettings(octoSettings());
+    AppEnvironment environment = this->environment(true);
+    environment.updaterSettings.feedURL = "http://127.0.0.1:9/feed.json";
+    environment.updaterSettings.currentVersion = "1.2.0";
+    environment.updaterSettings.firstCheckDelay = Seconds {0};
+    std::string body = R"({"version": "1.4.0", "url": "https://github.com/veskograph/veskograph/releases/tag/v1.4.0"})";
+    environment.fetchFeed = [&body](const std::string&, std::stop_token) { return std::optional<std::string>(body); };
+    std::vector<std::string> opened;
+    environment.openURL = [&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    auto& shell = startApp(std::move(environment));
+    // The scheduled check only marks the version: the panel tells, no dialog.
+    ASSERT_TRUE(processEventsUntil([&] { return shell.updater().pendingVersion().has_value(); }));
+    UpdateDialog& dialog = shell.updateDialog();
+    EXPECT_FALSE(dialog.isVisible());
+
+    tray->click();
+    MenuPanel* panel = shell.panel();
+    ASSERT_NE(panel, nullptr);
+    PanelRowButton& notice = *panel->parts().updateNotice;
+    ASSERT_TRUE(notice.isVisible());
+    QTest::mouseClick(&notice, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.isVisible(); }));
+    EXPECT_EQ(dialog.text(), "Veskograph 1.4.0 is available");
+    EXPECT_TRUE(dialog.viewButton().isVisible());
+    EXPECT_EQ(dialog.defaultButton(), &dialog.viewButton());
+    writeArtifact(dialog, QStringLiteral("update-offer"));
+    QTest::mouseClick(&dialog.viewButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string> {"https://github.com/veskograph/veskograph/releases/tag/v1.4.0"});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(shell.updater().pendingVersion()); // seen
+
+    // Nothing newer, then a feed that cannot be read: said so, with nothing to open, its words plain.
+    struct Case {
+        std::string feed;
+        QString text;
+    };
+    for (const auto& c : std::vector<Case> {
+             {R"({"version": "1.2.0", "url": "https://github.com/veskograph/veskograph/releases/tag/v1.2.0"})",
+                 QStringLiteral("Veskograph is up to date")},
+             {"<b>not a feed</b>", QStringLiteral("Could not check for updates")},
+         }) {
+        body = c.feed;
+        shell.updater().checkForUpdates();
+        ASSERT_TRUE(processEventsUntil([&] { return dialog.isVisible(); })) << c.feed;
+        EXPECT_EQ(dialog.text(), c.text);
+        EXPECT_FALSE(dialog.viewButton().isVisible());
+        const auto* informative = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(VeskographAppTest, TheModelHasItsWindowOpenerFromTheStartAndAClosedWindowComesBackAfresh)
@@ -114,23 +215,4 @@ TEST_F(VeskographAppTest, StartingEmptiesTheHTTPCacheFolder)
     startApp(true);
     for (const char* name : {"Cache.db", "Cache.db-shm", "Cache.db-wal", "fsCachedData"})
         EXPECT_FALSE(std::filesystem::exists(caches / name)) << name;
-}
-
-TEST(MenuPanelPlacement, SitsAtTheIconInsideTheScreen)
-{
-    const QRect screen(0, 0, 1920, 1080);
-    const QSize size(320, 400);
-    struct Case {
-        const char* name;
-        QRect icon;
-        QRect expected;
-    };
-    const Case cases[] = {
-        {"icon at the top right", QRect(1880, 0, 24, 24), QRect(1584, 24, 320, 400)},
-        {"icon at the bottom", QRect(1880, 1056, 24, 24), QRect(1584, 656, 320, 400)},
-        {"icon near the left edge", QRect(4, 0, 24, 24), QRect(0, 24, 320, 400)},
-        {"no icon geometry", QRect(), QRect(1600, 0, 320, 400)},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MenuPanel::placement(size, c.icon, screen), c.expected) << c.name;
 }

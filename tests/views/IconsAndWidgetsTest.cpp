@@ -29,13 +29,17 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
     const std::vector<std::pair<Icon, QString>> icons {{Icon::calendar, QStringLiteral("calendar")},
         {Icon::pullRequest, QStringLiteral("pull-request")}, {Icon::merge, QStringLiteral("merge")},
         {Icon::gauge, QStringLiteral("gauge")}, {Icon::refresh, QStringLiteral("refresh")},
-        {Icon::close, QStringLiteral("close")}, {Icon::chevronUp, QStringLiteral("chevron-up")},
-        {Icon::chevronDown, QStringLiteral("chevron-down")}, {Icon::warning, QStringLiteral("warning")},
-        {Icon::seal, QStringLiteral("seal")}, {Icon::checkCircle, QStringLiteral("check-circle")},
-        {Icon::info, QStringLiteral("info")}, {Icon::key, QStringLiteral("key")},
-        {Icon::person, QStringLiteral("person")}, {Icon::personQuestion, QStringLiteral("person-question")},
-        {Icon::personCross, QStringLiteral("person-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
-        {Icon::palette, QStringLiteral("palette")}};
+        {Icon::sync, QStringLiteral("sync")}, {Icon::close, QStringLiteral("close")},
+        {Icon::chevronUp, QStringLiteral("chevron-up")}, {Icon::chevronDown, QStringLiteral("chevron-down")},
+        {Icon::warning, QStringLiteral("warning")}, {Icon::warningFill, QStringLiteral("warning-fill")},
+        {Icon::download, QStringLiteral("download")}, {Icon::seal, QStringLiteral("seal")},
+        {Icon::checkCircle, QStringLiteral("check-circle")}, {Icon::info, QStringLiteral("info")},
+        {Icon::key, QStringLiteral("key")}, {Icon::keyOutline, QStringLiteral("key-outline")},
+        {Icon::person, QStringLiteral("person")}, {Icon::account, QStringLiteral("account")},
+        {Icon::accountQuestion, QStringLiteral("account-question")},
+        {Icon::accountCross, QStringLiteral("account-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
+        {Icon::palette, QStringLiteral("palette")}, {Icon::stack, QStringLiteral("stack")},
+        {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")}};
     for (const auto& [icon, name] : icons) {
         for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap pixmap = iconPixmap(icon, 16, ratio, QColor(0x1D, 0x1D, 0x1F));
@@ -58,6 +62,16 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
                 QStringLiteral("icon-%1-x%2").arg(name).arg(ratio));
         }
     }
+    // All of them side by side at a reading size, to compare their weight.
+    testing::writeArtifact(renderImage(
+                               QSizeF(static_cast<qreal>(icons.size()) * 32, 32), 2,
+                               [&](QPainter& painter, const QRectF&) {
+                                   for (std::size_t i = 0; i < icons.size(); ++i)
+                                       paintIcon(painter, QRectF(static_cast<qreal>(i) * 32 + 6, 6, 20, 20),
+                                           icons[i].first, QColor(0x1D, 0x1D, 0x1F));
+                               },
+                               QColor(0xF5, 0xF5, 0xF5)),
+        QStringLiteral("icons-all"));
     EXPECT_EQ(metricIcon(Metric::contributions), Icon::calendar);
     EXPECT_EQ(metricIcon(Metric::prsOpened), Icon::pullRequest);
     EXPECT_EQ(metricIcon(Metric::prsMerged), Icon::merge);
@@ -109,12 +123,12 @@ TEST(ViewWidgets, WrappersDrawWithTheThemeOfTheirSubtreeAndNameThemselves)
     meter->setData({6, 5, 8});
     EXPECT_EQ(meter->accessibleName(), QStringLiteral("6 of 5"));
     // A caller's label stays through later changes, and clearing it brings back the count.
-    meter->setLabel(QStringLiteral("Daily vesk quota: 6 / 5 PRs opened"));
+    meter->setAccessibleLabel(QStringLiteral("Daily vesk quota: 6 / 5 PRs opened"));
     meter->setData({7, 5, 8});
     QEvent change(QEvent::PaletteChange);
     QCoreApplication::sendEvent(meter, &change);
     EXPECT_EQ(meter->accessibleName(), QStringLiteral("Daily vesk quota: 6 / 5 PRs opened"));
-    meter->setLabel({});
+    meter->setAccessibleLabel({});
     EXPECT_EQ(meter->accessibleName(), QStringLiteral("7 of 5"));
 }
 

@@ -150,6 +150,30 @@ TEST(WeekStrip, RenderedTilesCarryTheirShades)
             QStringLiteral("week-strip-accented-x%1").arg(ratio));
 }
 
+TEST(WeekStrip, AQuietStripKeepsTodaysWeekdayPlainAndTakesItsTileHeight)
+{
+    const auto days = testing::points(day(2025, 3, 2), {2, 1, 3, 0, 6, 1, 4}, true);
+    const WeekStrip marked {days, QStringLiteral("contributions")};
+    const WeekStrip quiet {days, QStringLiteral("contributions"), 28, false};
+    const auto cells = layoutWeekStrip(QRectF(0, 0, 332, 60), 7, 28);
+    EXPECT_EQ(cells[0].tile.height(), 28);
+    EXPECT_DOUBLE_EQ(cells[0].label.top(), cells[0].tile.bottom() + 3);
+    EXPECT_DOUBLE_EQ(weekStripHeight(quiet), weekStripHeight(marked) - 2);
+
+    const ViewContext context = testing::context();
+    const QColor background = toQColor(context.appearance().background);
+    const QImage loud
+        = renderStrip(WeekStrip {days, QStringLiteral("contributions"), 28, true}, context, 1, background);
+    const QImage plain = renderStrip(quiet, context, 1, background);
+    testing::writeArtifact(plain, QStringLiteral("week-strip-quiet"));
+    // Today's label alone differs; every other label is drawn alike.
+    const QRect today = cells[6].label.toAlignedRect();
+    const QRect monday = cells[1].label.toAlignedRect();
+    EXPECT_NE(loud.copy(today), plain.copy(today));
+    EXPECT_EQ(loud.copy(monday), plain.copy(monday));
+    EXPECT_EQ(loud.copy(cells[6].tile.toAlignedRect()), plain.copy(cells[6].tile.toAlignedRect()));
+}
+
 TEST(CalendarGrid, RenderedGridInBothAppearances)
 {
     std::vector<std::optional<std::int64_t>> counts;
