@@ -17,7 +17,8 @@ namespace vesk {
 // a container forces the appearance inside it. Outside any themed subtree the standard theme applies.
 
 // Sets the theme on `root` and tints it: the palette's highlight and link colours follow the appearance's accent
-// (also after the palette changes between light and dark).
+// (also after the palette changes between light and dark). Only those two roles become the root's own, so the rest
+// of its palette still follows its parent's and the application's.
 void setVeskTheme(QWidget& root, const VeskTheme& theme);
 void setDensity(QWidget& root, Density density);
 void setReduceMotion(QWidget& root, bool reduceMotion);

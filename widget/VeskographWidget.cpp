@@ -91,25 +91,16 @@ void VeskographWidgetView::restyle()
     style_ = widgetEntryStyle(entry_.snapshot.get(), QApplication::palette());
     setVeskTheme(*this, style_.theme);
     // A forced appearance is a palette of that appearance here; without one the application's palette reaches
-    // the content unchanged.
-    if (style_.forced)
-        setPalette(QPalette(style_.look.background));
-    else
-        followDesktop();
+    // the content unchanged, now and as the desktop changes.
+    setPalette(style_.forced ? QPalette(style_.look.background) : QPalette());
     update();
-}
-
-// The theme's tint fixes the palette it found, so a desktop that changes is taken up again from scratch.
-void VeskographWidgetView::followDesktop()
-{
-    setPalette(QPalette());
-    style_.look = widgetLook(std::nullopt, QApplication::palette());
 }
 
 bool VeskographWidgetView::event(QEvent* event)
 {
+    // The desktop's new palette reaches the content by itself; the background follows it here.
     if (event->type() == QEvent::ApplicationPaletteChange && !style_.forced)
-        followDesktop();
+        style_.look = widgetLook(std::nullopt, QApplication::palette());
     return QWidget::event(event);
 }
 

@@ -71,7 +71,6 @@ protected:
 
 private:
     void restyle();
-    void followDesktop();
 
     WidgetSize size_;
     SnapshotEntry entry_;

@@ -192,4 +192,37 @@ TEST_F(PortalShellTest, NoPreferenceKeepsThePlatformPalette)
     EXPECT_FALSE(app->desktop().reduceMotion());
 }
 
+// The themed roots (the main window, the panel) take the palette of the desktop's new scheme while they are open,
+// from the platform's own palette to dark, from dark to light and back, and so does what they hold.
+TEST_F(PortalShellTest, OpenWindowsFollowTheDesktopsSchemeAsItChanges)
+{
+    storeSettings(octoSettings());
+    FakePortal portal(0, std::nullopt);
+    auto& shell = startWithPortal();
+    shell.openURLs();
+    shell.togglePanel({});
+    ASSERT_NE(shell.mainWindow(), nullptr);
+    ASSERT_NE(shell.panel(), nullptr);
+    const VeskTheme theme = shell.model().settings().theme.resolved();
+    struct Step {
+        uint scheme;
+        bool dark;
+        QPalette palette;
+    };
+    for (const Step& step : {Step {1, true, veskPalette(true, theme)}, Step {2, false, veskPalette(false, theme)},
+             Step {0, false, platformPalette}}) {
+        SCOPED_TRACE(step.scheme);
+        portal.change(DesktopSettings::kAppearanceNamespace, DesktopSettings::kColorSchemeKey, step.scheme);
+        ASSERT_TRUE(processEventsUntil([&] { return QApplication::palette() == step.palette; }));
+        QCoreApplication::processEvents();
+        for (QWidget* root : {static_cast<QWidget*>(shell.mainWindow()), static_cast<QWidget*>(shell.panel())}) {
+            EXPECT_EQ(root->palette().color(QPalette::Window), step.palette.color(QPalette::Window));
+            EXPECT_EQ(root->palette().color(QPalette::WindowText), step.palette.color(QPalette::WindowText));
+            EXPECT_EQ(root->palette().color(QPalette::Highlight), toQColor(theme.appearance(step.dark).accent));
+            EXPECT_EQ(viewContext(*root->findChild<QWidget*>()).dark, step.dark);
+        }
+    }
+    writeArtifact(*shell.mainWindow(), QStringLiteral("main-system-back-to-platform"));
+}
+
 #include "DesktopPortalTest.moc"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPalette>
@@ -60,6 +61,27 @@ TEST(ThemeEnvironment, ThemeReachesTheSubtreeAndThePaletteChoosesTheAppearance)
     EXPECT_EQ(context.appearance(), theme.dark);
     EXPECT_EQ(root.palette().color(QPalette::Highlight), toQColor(theme.dark.accent));
     EXPECT_EQ(root.palette().color(QPalette::Link), toQColor(theme.dark.accent));
+}
+
+// The tint holds only the highlight and link colours, so a themed root without a palette of its own keeps taking
+// the application's (the desktop turning dark) and the tint moves with it.
+TEST(ThemeEnvironment, ThemedRootFollowsTheApplicationsPaletteAfterItsTint)
+{
+    const QPalette saved = QApplication::palette();
+    const VeskTheme theme = VeskTheme::standard();
+    QWidget root;
+    auto* inner = new QWidget(new QWidget(&root));
+    setVeskTheme(root, theme);
+    for (const QColor window : {QColor(0x1E, 0x1E, 0x1E), QColor(0xF5, 0xF5, 0xF5)}) {
+        QApplication::setPalette(QPalette(window));
+        QApplication::processEvents(); // the change reaches the widgets as posted events
+        const bool dark = paletteIsDark(QApplication::palette());
+        EXPECT_EQ(root.palette().color(QPalette::Window), window);
+        EXPECT_EQ(inner->palette().color(QPalette::Window), window);
+        EXPECT_EQ(viewContext(*inner).dark, dark);
+        EXPECT_EQ(inner->palette().color(QPalette::Highlight), toQColor(theme.appearance(dark).accent));
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST(ThemeEnvironment, DarkPaletteIsOneWhoseWindowColourWantsWhiteText)
