@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Entry.h"
+#include "app/shell/Entry.h"
 
 int main(int argc, char** argv)
 {

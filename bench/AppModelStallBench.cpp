@@ -22,8 +22,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "app/AppModel.h"
-#include "app/SyncRunner.h"
+#include "app/model/AppModel.h"
+#include "app/model/SyncRunner.h"
 #include "cache/MeasurementCache.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/fakes/FakeNotificationCenter.h"

@@ -6,9 +6,9 @@
 
 #include <QTimer>
 
-#include "app/AppModel.h"
-#include "app/Entry.h"
-#include "app/VeskographApp.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Entry.h"
+#include "app/shell/VeskographApp.h"
 
 using namespace vesk;
 

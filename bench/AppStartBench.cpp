@@ -21,7 +21,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/TokenStore.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppModel.h"
-#include "app/SyncRunner.h"
+#include "app/model/AppModel.h"
+#include "app/model/SyncRunner.h"
 #include "platform-tests/FakeNotificationServer.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/DBusNotificationCenter.h"

@@ -6,9 +6,9 @@
 #include <QProcess>
 
 #include "app-tests/ShellFixture.h"
-#include "app/AppModel.h"
-#include "app/MainView.h"
-#include "app/SingleInstance.h"
+#include "app/model/AppModel.h"
+#include "app/shell/MainView.h"
+#include "app/shell/SingleInstance.h"
 #include "platform/FileDefaultsStore.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"

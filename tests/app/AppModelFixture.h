@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app-tests/FakeSyncRunner.h"
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/fakes/FakeNotificationCenter.h"
 #include "platform/fakes/FakePollScheduler.h"

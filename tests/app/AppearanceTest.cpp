@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "app-tests/ShellFixture.h"
-#include "app/Appearance.h"
-#include "app/DesktopSettings.h"
-#include "app/MainView.h"
-#include "app/TrayIcon.h"
+#include "app/shell/Appearance.h"
+#include "app/shell/DesktopSettings.h"
+#include "app/shell/MainView.h"
+#include "app/shell/TrayIcon.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewContext.h"

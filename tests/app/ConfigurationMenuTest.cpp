@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app-tests/PanelFixture.h"
-#include "app/ConfigurationMenu.h"
+#include "app/common/ConfigurationMenu.h"
 
 using namespace vesk;
 using namespace vesk::testing;

@@ -6,13 +6,13 @@
 #include <QWindow>
 
 #include "app-tests/ScreenFixture.h"
-#include "app/ConnectionBadge.h"
-#include "app/DashboardHeader.h"
-#include "app/GitHubPages.h"
-#include "app/IconView.h"
-#include "app/TokenGate.h"
-#include "app/TokenKindChip.h"
-#include "app/TokenSummaryRow.h"
+#include "app/common/GitHubPages.h"
+#include "app/common/IconView.h"
+#include "app/dashboard/ConnectionBadge.h"
+#include "app/dashboard/DashboardHeader.h"
+#include "app/dashboard/TokenGate.h"
+#include "app/dashboard/TokenKindChip.h"
+#include "app/dashboard/TokenSummaryRow.h"
 #include "github/GitHubError.h"
 #include "views/ThemeEnvironment.h"
 

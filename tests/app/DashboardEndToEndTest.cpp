@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "app-tests/ScreenFixture.h"
-#include "app/DashboardHeader.h"
-#include "app/DayCard.h"
-#include "app/PullRequestRow.h"
-#include "app/SyncRunner.h"
-#include "app/TextLabels.h"
+#include "app/common/TextLabels.h"
+#include "app/dashboard/DashboardHeader.h"
+#include "app/dashboard/DayCard.h"
+#include "app/dashboard/PullRequestRow.h"
+#include "app/model/SyncRunner.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"
 #include "views/DayText.h"

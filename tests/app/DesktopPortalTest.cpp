@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 
 #include "app-tests/ShellFixture.h"
-#include "app/Appearance.h"
-#include "app/DesktopSettings.h"
-#include "app/MainView.h"
+#include "app/shell/Appearance.h"
+#include "app/shell/DesktopSettings.h"
+#include "app/shell/MainView.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewContext.h"
 

@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "app/SyncRunner.h"
+#include "app/model/SyncRunner.h"
 
 namespace vesk::testing {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/FillingStack.h"
-#include "app/TextLabels.h"
+#include "app/common/TextLabels.h"
+#include "app/dashboard/FillingStack.h"
 
 using namespace vesk;
 

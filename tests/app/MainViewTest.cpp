@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "app-tests/ShellFixture.h"
-#include "app/Appearance.h"
-#include "app/MainView.h"
-#include "app/SectionPicker.h"
-#include "app/SectionPlaceholders.h"
-#include "app/TextEditing.h"
+#include "app/common/TextEditing.h"
+#include "app/shell/Appearance.h"
+#include "app/shell/MainView.h"
+#include "app/shell/SectionPicker.h"
+#include "app/shell/SectionPlaceholders.h"
 
 using namespace vesk;
 using namespace vesk::testing;

@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "app-tests/PanelFixture.h"
-#include "app/ConfigurationMenu.h"
-#include "app/OcticonImage.h"
-#include "app/PanelRows.h"
+#include "app/common/ConfigurationMenu.h"
+#include "app/panel/OcticonImage.h"
+#include "app/panel/PanelRows.h"
 #include "cache/MeasurementCache.h"
 #include "snapshot/SnapshotBuilder.h"
 #include "views/DayText.h"

@@ -9,9 +9,9 @@
 
 #include "app-tests/AppModelFixture.h"
 #include "app-tests/ScreenFixture.h"
-#include "app/Appearance.h"
-#include "app/DesktopSettings.h"
-#include "app/MenuPanel.h"
+#include "app/panel/MenuPanel.h"
+#include "app/shell/Appearance.h"
+#include "app/shell/DesktopSettings.h"
 #include "platform/Updater.h"
 
 namespace vesk::testing {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app-tests/ScreenFixture.h"
-#include "app/GlassLooks.h"
-#include "app/OcticonImage.h"
-#include "app/PanelRows.h"
+#include "app/common/GlassLooks.h"
+#include "app/panel/OcticonImage.h"
+#include "app/panel/PanelRows.h"
 #include "views/DayText.h"
 #include "views/Render.h"
 #include "views/ThemeEnvironment.h"

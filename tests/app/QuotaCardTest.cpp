@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "app-tests/ScreenFixture.h"
-#include "app/IconView.h"
-#include "app/PullRequestRow.h"
-#include "app/QuotaCard.h"
-#include "app/TextLabels.h"
+#include "app/common/IconView.h"
+#include "app/common/TextLabels.h"
+#include "app/dashboard/PullRequestRow.h"
+#include "app/dashboard/QuotaCard.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewWidgets.h"
 

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "app-tests/AppModelFixture.h"
-#include "app/DashboardView.h"
-#include "app/SettingsAnchor.h"
+#include "app/common/SettingsAnchor.h"
+#include "app/dashboard/DashboardView.h"
 #include "model/ContributionSeries.h"
 #include "model/PullRequestRecord.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/MainView.h"
+#include "app/shell/MainView.h"
 
 namespace vesk::testing {
 

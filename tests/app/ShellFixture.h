@@ -10,8 +10,8 @@
 
 #include "app-tests/AppModelFixture.h"
 #include "app-tests/ScreenFixture.h"
-#include "app/TrayIcon.h"
-#include "app/VeskographApp.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/VeskographApp.h"
 
 class QWidget;
 

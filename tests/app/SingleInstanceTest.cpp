@@ -9,7 +9,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "support/TempDir.h"
 

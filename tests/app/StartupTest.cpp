@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "app/CachePurge.h"
-#include "app/Entry.h"
+#include "app/shell/CachePurge.h"
+#include "app/shell/Entry.h"
 #include "model/Folders.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "support/TempDir.h"

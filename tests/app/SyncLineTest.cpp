@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SyncLine.h"
+#include "app/common/SyncLine.h"
 #include "support/FakeClock.h"
 
 using namespace vesk;

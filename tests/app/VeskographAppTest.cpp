@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include "app-tests/ShellFixture.h"
-#include "app/AppModel.h"
-#include "app/Appearance.h"
-#include "app/MainView.h"
-#include "app/MenuPanel.h"
-#include "app/PanelRows.h"
-#include "app/UpdateDialog.h"
+#include "app/model/AppModel.h"
+#include "app/panel/MenuPanel.h"
+#include "app/panel/PanelRows.h"
+#include "app/shell/Appearance.h"
+#include "app/shell/MainView.h"
+#include "app/shell/UpdateDialog.h"
 #include "views/Icons.h"
 
 using namespace vesk;

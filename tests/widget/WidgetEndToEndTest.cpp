@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/AppModel.h"
-#include "app/SyncRunner.h"
+#include "app/model/AppModel.h"
+#include "app/model/SyncRunner.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/DBusWidgetCenter.h"
 #include "platform/WidgetReloadListener.h"

@@ -1,0 +1,49 @@
+#include "app/common/SymbolButton.h"
+
+#include <QEvent>
+#include <QIcon>
+
+#include "views/ThemeEnvironment.h"
+
+namespace vesk {
+
+SymbolButton::SymbolButton(Icon icon, Tone tone, int side, QWidget* parent)
+    : QToolButton(parent)
+    , icon_(icon)
+    , tone_(tone)
+    , side_(side)
+{
+    setIconSize(QSize(side, side));
+    vesk::setTone(*this, tone);
+    draw();
+}
+
+void SymbolButton::setSymbol(Icon icon)
+{
+    if (icon_ == icon)
+        return;
+    icon_ = icon;
+    draw();
+}
+
+void SymbolButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        draw();
+}
+
+void SymbolButton::draw()
+{
+    const ViewContext context = viewContext(*this);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(iconPixmap(icon_, side_, ratio, toneColor(tone_, context)));
+    QColor disabled = context.system().secondary;
+    disabled.setAlphaF(0.5F);
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(iconPixmap(icon_, side_, ratio, disabled), QIcon::Disabled);
+    setIcon(icon);
+}
+
+} // namespace vesk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QToolButton>
+
+#include "app/common/Tone.h"
+#include "views/Icons.h"
+
+namespace vesk {
+
+// A tool button showing one of our icons (and its text, when it has one) in a tone of the current appearance; the
+// icon is drawn again whenever the appearance changes.
+class SymbolButton final : public QToolButton {
+public:
+    SymbolButton(Icon icon, Tone tone, int side, QWidget* parent = nullptr);
+
+    Icon symbol() const { return icon_; }
+    void setSymbol(Icon icon);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void draw();
+
+    Icon icon_;
+    Tone tone_;
+    int side_;
+};
+
+} // namespace vesk

@@ -1,0 +1,96 @@
+#include "app/common/Tone.h"
+
+#include <QEvent>
+#include <QPalette>
+#include <QVariant>
+#include <QWidget>
+
+#include "views/ThemeEnvironment.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* kToneProperty = "veskTone";
+
+void applyTone(QWidget& widget)
+{
+    const QVariant tone = widget.property(kToneProperty);
+    if (!tone.isValid())
+        return;
+    const QColor color = toneColor(static_cast<Tone>(tone.toInt()), viewContext(widget));
+    QPalette palette = widget.palette();
+    bool changed = false;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            if (palette.color(group, role) != color) {
+                palette.setColor(group, role, color);
+                changed = true;
+            }
+        }
+    }
+    // Setting the palette sends another palette change, which then finds nothing to do.
+    if (changed)
+        widget.setPalette(palette);
+}
+
+// One filter for every toned widget: a palette change (light or dark, or the theme's tint) or a new parent (another
+// theme) re-tones it.
+class ToneFilter final : public QObject {
+public:
+    static ToneFilter& instance()
+    {
+        static ToneFilter filter;
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish)
+            applyTone(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+QColor toneColor(Tone tone, const ViewContext& context)
+{
+    switch (tone) {
+    case Tone::primary:
+        return context.system().primary;
+    case Tone::secondary:
+        return context.system().secondary;
+    case Tone::tertiary:
+        return context.system().tertiary;
+    case Tone::orange:
+        return context.system().orange;
+    case Tone::warning:
+        return toQColor(context.appearance().warning);
+    case Tone::accentText:
+        return toQColor(context.appearance().accentText);
+    }
+    return context.system().primary;
+}
+
+void setTone(QWidget& widget, Tone tone)
+{
+    const bool first = !widget.property(kToneProperty).isValid();
+    widget.setProperty(kToneProperty, static_cast<int>(tone));
+    if (first)
+        widget.installEventFilter(&ToneFilter::instance());
+    applyTone(widget);
+}
+
+void clearTone(QWidget& widget)
+{
+    if (!widget.property(kToneProperty).isValid())
+        return;
+    widget.setProperty(kToneProperty, QVariant());
+    widget.removeEventFilter(&ToneFilter::instance());
+    widget.setPalette(QPalette()); // nothing of its own: everything inherited again
+}
+
+} // namespace vesk

@@ -1,0 +1,339 @@
+// The model's moving parts: the gate, the poll loop, one sync on the worker thread, rebuilding and publishing.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QLocale>
+
+#include "app/model/AppModel.h"
+#include "app/model/SyncRunner.h"
+#include "cache/MeasurementCache.h"
+#include "model/BuildStamp.h"
+#include "platform/PollScheduler.h"
+#include "platform/WidgetCenter.h"
+#include "snapshot/SharedSnapshot.h"
+#include "snapshot/SnapshotBuilder.h"
+#include "text/TimeText.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr Seconds kPollInterval {900};
+constexpr Seconds kShortestPoll {60};
+constexpr Seconds kLongestBackoff {3600};
+constexpr Seconds kAfterReset {5};
+
+// The calendar's first weekday as the builder counts it: 1 = Sunday ... 7 = Saturday (Qt: Monday = 1).
+std::int64_t firstWeekday()
+{
+    return static_cast<std::int64_t>(QLocale().firstDayOfWeek()) % 7 + 1;
+}
+
+std::string widgetFolderProblem(const std::string& reason)
+{
+    return "The widget's shared folder could not be written, so the widget can't update (" + reason
+        + "). Quit other copies of Veskograph and check that the folder belongs to you and can be written.";
+}
+
+} // namespace
+
+// The gate and the poll loop.
+
+void AppModel::refresh(std::function<void()> done)
+{
+    if (!runner_ || dataRemoved_ || (account().empty() && tokens_.empty())) {
+        if (done)
+            done();
+        return;
+    }
+    RefreshGate gate = gate_;
+    const bool start = gate.request();
+    setGate(gate);
+    if (!start) {
+        if (done)
+            done();
+        return;
+    }
+    runGate(std::move(done));
+}
+
+void AppModel::runGate(std::function<void()> done)
+{
+    performSync([this, done = std::move(done)]() mutable {
+        RefreshGate gate = gate_;
+        const bool again = gate.finish();
+        setGate(gate);
+        if (again) {
+            runGate(std::move(done));
+            return;
+        }
+        if (done)
+            done();
+        for (auto& waiting : std::exchange(whenIdle_, {}))
+            waiting();
+    });
+}
+
+void AppModel::setGate(RefreshGate gate)
+{
+    assign(gate_, gate, &AppModel::gateChanged);
+}
+
+void AppModel::refreshIfStale(std::function<void()> done)
+{
+    if (!lastAttempt_ || services_.now() - *lastAttempt_ > staleAttemptAge) {
+        refresh(std::move(done));
+        return;
+    }
+    if (done)
+        done();
+}
+
+void AppModel::pollPass()
+{
+    if (pollCancelled_)
+        return;
+    refresh([this] {
+        if (!pollCancelled_)
+            services_.scheduler->schedule(nextPollDelay());
+    });
+}
+
+Seconds AppModel::nextPollDelay() const
+{
+    // Any last report counts here, also one about another account: GitHub's limit is the same.
+    if (lastReport_) {
+        if (const auto reset = lastReport_->rateLimitReset())
+            return std::max(kShortestPoll, (*reset - services_.now()) + kAfterReset);
+    }
+    if (consecutiveFailures_ <= 0)
+        return kPollInterval;
+    const double backoff = kShortestPoll.count() * std::pow(2.0, std::min(consecutiveFailures_, 6));
+    return std::min(Seconds {backoff}, kLongestBackoff);
+}
+
+void AppModel::onWake()
+{
+    // The deadline first: a poll that fell due during the sleep starts the sync, and the stale check then finds
+    // a fresh attempt instead of queueing a second sync behind it.
+    services_.scheduler->recheck();
+    refreshIfStale();
+}
+
+// One sync.
+
+void AppModel::performSync(std::function<void()> done)
+{
+    const std::string measured = account();
+    if (dataRemoved_ || (measured.empty() && tokens_.empty())) {
+        done();
+        return;
+    }
+    const Instant now = services_.now();
+    assign(lastAttempt_, std::optional<Instant>(now), &AppModel::lastAttemptChanged);
+    // Values only: the keyring is read here, on the GUI thread, and the worker gets the tokens themselves.
+    SyncRequest request(
+        measured, tokenStore_.accessTokens(), settings_.timeZone(), now, DashboardSettings::historyDays);
+    syncDone_ = std::move(done);
+    syncThread_.post([this, runner = runner_, request = std::move(request)](std::stop_token stop) {
+        const auto onProgress = [this](const SyncProgress& progress) {
+            if (closing_)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, progress] {
+                    if (!closing_)
+                        onSyncProgress(progress);
+                },
+                Qt::BlockingQueuedConnection);
+        };
+        SyncReport report;
+        try {
+            report = runner->sync(request, onProgress, stop);
+        } catch (const std::exception&) {
+            // A runner is not supposed to throw; the gate must still learn that the sync is over.
+            report.login = request.login();
+            report.calendarError = GitHubError::malformedResponse();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, report = std::move(report)] {
+                if (!closing_)
+                    onSyncFinished(report);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::onSyncProgress(const SyncProgress& progress)
+{
+    if (dataRemoved_)
+        return;
+    assign(syncStage_, std::optional<SyncStage>(progress.stage), &AppModel::syncStageChanged);
+    if (progress.cacheChanged)
+        rebuildSnapshot();
+}
+
+void AppModel::onSyncFinished(const SyncReport& report)
+{
+    auto done = std::exchange(syncDone_, {});
+    assign(syncStage_, std::optional<SyncStage>(), &AppModel::syncStageChanged);
+    if (dataRemoved_) {
+        // A sync stopped by data removal leaves no trace: no owners, no report, no snapshot, no notification.
+        done();
+        return;
+    }
+    std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
+    for (const auto& [id, error] : report.tokenErrors)
+        if (error.kind() == GitHubError::Case::unauthorized)
+            owners[id] = std::nullopt;
+    tokenStore_.updateOwners(owners);
+    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
+    assign(lastReport_, std::optional<SyncReport>(report), &AppModel::lastReportChanged);
+    const bool failed = report.calendarError || report.pullRequestError;
+    assign(consecutiveFailures_, failed ? consecutiveFailures_ + 1 : 0, &AppModel::consecutiveFailuresChanged);
+    rebuildSnapshot();
+    const auto current = currentReport();
+    const bool confirmed = current && current->tokenVerified && !current->pullRequestError;
+    quotaNotifier_.notify(snapshot_.quota, settings_.goal, settings_.repositories, settings_.timeZone(), confirmed);
+    updateStartupProblems();
+    done();
+}
+
+// Rebuilding and publishing.
+
+std::optional<GitHubError> AppModel::tokenErrorShown(
+    const TokenEntry& entry, const std::string& account, const std::optional<SyncReport>& current) const
+{
+    if (current) {
+        if (const auto error = current->tokenErrors.find(entry.id); error != current->tokenErrors.end())
+            return error->second;
+    }
+    // While no account is known, a rejection still shows (as it does in tokenState).
+    if (account.empty() && lastReport_) {
+        const auto error = lastReport_->tokenErrors.find(entry.id);
+        if (error != lastReport_->tokenErrors.end() && error->second.kind() == GitHubError::Case::unauthorized)
+            return error->second;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> AppModel::problems() const
+{
+    std::vector<std::string> problems = startupProblems_;
+    if (keychainProblem_)
+        problems.push_back(*keychainProblem_);
+    const auto measured = account();
+    const auto current = currentReport();
+    if (current && current->calendarError)
+        problems.push_back(current->calendarError->message());
+    for (const auto& entry : tokens_) {
+        const auto error = tokenErrorShown(entry, measured, current);
+        if (!error)
+            continue;
+        if (tokens_.size() >= 2)
+            problems.push_back("Token \u201C" + entry.label + "\u201D: " + error->message());
+        else
+            problems.push_back(error->message());
+    }
+    // A pull-request failure of a sync that verified no token says nothing about the data.
+    if (current && current->tokenVerified && current->pullRequestError)
+        problems.push_back(current->pullRequestError->message());
+    return problems;
+}
+
+DashboardSnapshot AppModel::buildSnapshot(const std::string& account, const std::vector<std::string>& problems)
+{
+    // The measured account, not the username: with tokens and no username the dashboard would otherwise keep
+    // its placeholder after GitHub confirmed the owner. The stored settings keep their empty username.
+    DashboardSettings measured = settings_;
+    measured.login = account;
+    auto snapshot = builder_.rebuild(
+        measured, *cache_, tokenUsable(), problems, services_.now(), firstWeekday(), text::defaultLocaleID());
+    // With no account the builder gives the bare placeholder; what went wrong (a token GitHub rejected, the
+    // start-up problems) still leads its notices.
+    if (account.empty())
+        snapshot.notices.insert(snapshot.notices.begin(), problems.begin(), problems.end());
+    return snapshot;
+}
+
+void AppModel::setReadFailure(const std::exception& error)
+{
+    startupErrorIsReadFailure_ = true;
+    assign(startupError_, std::optional<std::string>(std::string("Could not read the local cache: ") + error.what()),
+        &AppModel::startupErrorChanged);
+    updateStartupProblems();
+}
+
+void AppModel::rebuildSnapshot()
+{
+    if (!cache_ || dataRemoved_)
+        return;
+    const std::string measured = account();
+    try {
+        // The records change only with the cache's version or the account they are read for.
+        const std::uint64_t version = cache_->version();
+        if (!recordsRead_ || recordsRead_->first != version || recordsRead_->second != measured) {
+            recordsRead_.reset();
+            std::vector<PullRequestRecord> records;
+            if (cache_->holds(measured))
+                records = cache_->pullRequests();
+            assign(records_, std::move(records), &AppModel::recordsChanged);
+            recordsRead_.emplace(version, measured);
+        }
+    } catch (const std::exception& error) {
+        setReadFailure(error);
+        return;
+    }
+    // The cache reads again: an earlier read failure is over. An open failure never gets here.
+    if (startupErrorIsReadFailure_) {
+        startupErrorIsReadFailure_ = false;
+        assign(startupError_, std::optional<std::string>(), &AppModel::startupErrorChanged);
+    }
+    updateStartupProblems();
+    DashboardSnapshot built;
+    try {
+        built = buildSnapshot(measured, problems());
+    } catch (const std::exception& error) {
+        setReadFailure(error);
+        return;
+    }
+    assign(snapshot_, std::move(built), &AppModel::snapshotChanged);
+    const Metric metric = snapshot_.quota && settings_.goal ? settings_.goal->metric : snapshot_.metric;
+    assign(menuBarMetric_, metric, &AppModel::menuBarMetricChanged);
+    publishToWidget();
+}
+
+void AppModel::publishToWidget()
+{
+    if (dataRemoved_)
+        return;
+    DashboardSnapshot stamped = snapshot_;
+    stamped.writerBuild = BuildStamp::current();
+    SharedSnapshot::WriteResult result;
+    try {
+        result = SharedSnapshot::write(stamped);
+    } catch (const std::exception& error) {
+        assign(widgetProblem_, std::optional<std::string>(widgetFolderProblem(error.what())),
+            &AppModel::widgetProblemChanged);
+        return;
+    }
+    switch (result) {
+    case SharedSnapshot::WriteResult::written:
+        services_.widgets->reloadAllTimelines();
+        break;
+    case SharedSnapshot::WriteResult::unchanged:
+        break;
+    case SharedSnapshot::WriteResult::noContainer:
+        assign(widgetProblem_,
+            std::optional<std::string>(
+                widgetFolderProblem("no shared folder: neither XDG_DATA_HOME nor HOME names an absolute path")),
+            &AppModel::widgetProblemChanged);
+        return;
+    }
+    assign(widgetProblem_, std::optional<std::string>(), &AppModel::widgetProblemChanged);
+}
+
+} // namespace vesk

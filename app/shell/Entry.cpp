@@ -1,0 +1,92 @@
+#include "app/shell/Entry.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+
+#include "app/shell/SingleInstance.h"
+#include "app/shell/VeskographApp.h"
+#include "model/BuildStamp.h"
+
+namespace vesk {
+
+LaunchOptions parseLaunchArguments(const std::vector<std::string>& arguments)
+{
+    LaunchOptions options;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.action = LaunchOptions::Action::help;
+        } else if (argument == "--version") {
+            options.action = LaunchOptions::Action::version;
+        } else if (argument.starts_with("-")) {
+            return {LaunchOptions::Action::error, false, "unknown option " + argument};
+        } else {
+            options.openWindow = true;
+        }
+    }
+    return options;
+}
+
+std::string usageText()
+{
+    return "Usage: veskograph [--help | --version] [URL...]\n"
+           "Measures one GitHub account's daily output and keeps it in view in the tray.\n"
+           "A URL such as veskograph://open only brings up the main window.\n";
+}
+
+int runApplication(
+    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started)
+{
+    switch (options.action) {
+    case LaunchOptions::Action::help:
+        std::cout << usageText();
+        return 0;
+    case LaunchOptions::Action::version:
+        std::cout << "veskograph " << BuildStamp::current().summary() << "\n";
+        return 0;
+    case LaunchOptions::Action::error:
+        std::cerr << "veskograph: " << options.error << "\n" << usageText();
+        return 2;
+    case LaunchOptions::Action::run:
+        break;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("veskograph"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));
+    QApplication::setApplicationVersion(QString::fromStdString(BuildStamp::current().version));
+    QApplication::setDesktopFileName(QStringLiteral("org.veskograph.Veskograph"));
+    QIcon icon;
+    for (const char* size : {"32x32", "64x64", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/org.veskograph.Veskograph.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+    // The application decides when to quit: with a tray, closing the window keeps it running.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // First of all: two copies would overwrite each other's settings and tokens.
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim.role == SingleInstance::Role::forwarded)
+        return 0;
+    if (claim.role == SingleInstance::Role::failed)
+        std::cerr << "veskograph: " << claim.problem << "; later starts cannot reach this one\n";
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    AppEnvironment environment = AppEnvironment::production();
+    environment.platformPalette = QApplication::palette();
+    VeskographApp app(std::move(environment));
+    QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
+    QObject::connect(&app, &VeskographApp::quitRequested, &application, &QApplication::quit, Qt::QueuedConnection);
+    if (started)
+        started(app);
+    app.start();
+    if (options.openWindow)
+        app.openURLs();
+    return QApplication::exec();
+}
+
+} // namespace vesk
