@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "cache/MeasurementCache.h"
-#include "views/Render.h"
 #include "views/ThemeEnvironment.h"
 
 namespace vesk::testing {
@@ -46,29 +45,6 @@ void setAppearance(QWidget& root, bool dark)
         set(QPalette::PlaceholderText, QColor(0x6E, 0x6E, 0x73));
     }
     root.setPalette(palette);
-}
-
-QImage renderWidget(QWidget& widget, qreal devicePixelRatio)
-{
-    // Pending layouts first, as the screen would show them.
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    QImage image(widget.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    widget.render(&image); // on the window colour of its palette
-    return image;
-}
-
-void writeArtifact(const QImage& image, const QString& name)
-{
-    const QString path = QStringLiteral(VESK_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
-    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
-}
-
-void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio)
-{
-    writeArtifact(renderWidget(widget, devicePixelRatio), name);
 }
 
 QColor textColor(const QWidget& widget)

@@ -15,6 +15,7 @@
 #include "app-tests/AppModelFixture.h"
 #include "app/common/SettingsAnchor.h"
 #include "app/dashboard/DashboardView.h"
+#include "gui-tests/GuiTestSupport.h"
 #include "model/ContributionSeries.h"
 #include "model/PullRequestRecord.h"
 
@@ -22,13 +23,6 @@ namespace vesk::testing {
 
 // The light or dark palette a themed window of the program would have.
 void setAppearance(QWidget& root, bool dark);
-
-// What the widget shows once its pending layouts are done, drawn into an image at a device pixel ratio.
-QImage renderWidget(QWidget& widget, qreal devicePixelRatio = 1);
-// Writes the image to artifacts/app/<name>.png, failing the test when it cannot.
-void writeArtifact(const QImage& image, const QString& name);
-// Writes what the widget shows there at a device pixel ratio.
-void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio = 1);
 
 // The text colour a widget's palette writes with.
 QColor textColor(const QWidget& widget);

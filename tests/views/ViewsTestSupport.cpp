@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-
-#include "views/Render.h"
 #include "views/ViewWidgets.h"
 
 namespace vesk::testing {
@@ -52,24 +48,6 @@ std::shared_ptr<std::vector<CalendarDay>> pickedDays(VeskChartView& view)
     auto days = std::make_shared<std::vector<CalendarDay>>();
     QObject::connect(&view, &VeskChartView::daySelected, [days](const CalendarDay& day) { days->push_back(day); });
     return days;
-}
-
-void writeArtifact(const QImage& image, const QString& name)
-{
-    const QString path = QStringLiteral(VESK_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
-    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
-}
-
-QColor pixelAt(const QImage& image, qreal x, qreal y)
-{
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QColor over(const QColor& top, const QColor& background)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include "gui-tests/GuiTestSupport.h"
 #include "snapshot/DashboardSnapshot.h"
 #include "views/ViewContext.h"
 
@@ -32,13 +33,6 @@ CalendarDay day(int year, int month, int dayOfMonth);
 // The days a chart view reports as picked, in order.
 std::shared_ptr<std::vector<CalendarDay>> pickedDays(VeskChartView& view);
 
-// Writes an image to artifacts/views/<name>.png and fails the test when it cannot.
-void writeArtifact(const QImage& image, const QString& name);
-
-// The colour at a point given in device-independent pixels of the image.
-QColor pixelAt(const QImage& image, qreal x, qreal y);
-// Whether two colours differ by at most `tolerance` in every channel (alpha included).
-bool near(const QColor& a, const QColor& b, int tolerance = 3);
 // A colour drawn with opacity over an opaque background.
 QColor over(const QColor& top, const QColor& background);
 

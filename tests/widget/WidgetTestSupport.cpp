@@ -1,6 +1,5 @@
 #include "widget-tests/WidgetTestSupport.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 
 #include "model/Folders.h"
 #include "snapshot/SharedSnapshot.h"
-#include "views/Render.h"
 
 namespace vesk::testing {
 
@@ -85,24 +83,6 @@ WidgetHostServices hostServices(std::function<Instant()> now, const RecordingOpe
 QPalette desktopPalette(bool dark)
 {
     return dark ? QPalette(QColor(0x32, 0x32, 0x32)) : QPalette(QColor(0xEF, 0xEF, 0xEF));
-}
-
-void writeArtifact(const QImage& image, const QString& name)
-{
-    const QString path = QStringLiteral(VESK_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
-    ASSERT_TRUE(writePng(image, path)) << path.toStdString();
-}
-
-QColor pixelAt(const QImage& image, qreal x, qreal y)
-{
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QImage grabbed(QWidget& window)

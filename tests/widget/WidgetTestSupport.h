@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QString>
 
+#include "gui-tests/GuiTestSupport.h"
 #include "model/Instant.h"
 #include "snapshot/DashboardSnapshot.h"
 #include "widget/WidgetHost.h"
@@ -34,12 +35,6 @@ WidgetHostServices hostServices(std::function<Instant()> now, const RecordingOpe
 
 // A desktop palette whose window colour is light or dark.
 QPalette desktopPalette(bool dark);
-
-// Writes an image to artifacts/widget/<name>.png and fails the test when it cannot.
-void writeArtifact(const QImage& image, const QString& name);
-// The colour at a point given in device-independent pixels of the image.
-QColor pixelAt(const QImage& image, qreal x, qreal y);
-bool near(const QColor& a, const QColor& b, int tolerance = 3);
 
 // The window's current look, as the screen would show it.
 QImage grabbed(QWidget& window);

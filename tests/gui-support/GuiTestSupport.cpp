@@ -1,0 +1,60 @@
+#include "gui-tests/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "views/Render.h"
+
+namespace vesk::testing {
+
+namespace {
+
+QString artifactsFolder()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QStringLiteral(VESK_ARTIFACTS_ROOT "/") + program.section(QLatin1Char('-'), 0, 0);
+}
+
+} // namespace
+
+QImage renderWidget(QWidget& widget, qreal devicePixelRatio)
+{
+    // Pending layouts first, as the screen would show them.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QImage image(widget.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    widget.render(&image); // on the window colour of its palette
+    return image;
+}
+
+void writeArtifact(const QImage& image, const QString& name)
+{
+    const QString path = artifactsFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
+}
+
+void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio)
+{
+    writeArtifact(renderWidget(widget, devicePixelRatio), name);
+}
+
+QColor pixelAt(const QImage& image, qreal x, qreal y)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+} // namespace vesk::testing
