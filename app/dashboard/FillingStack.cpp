@@ -113,27 +113,26 @@ std::vector<int> FillingStack::childHeights(int width) const
     return measure(width - margins.left() - margins.right()).heights;
 }
 
-QSize FillingStack::sizeHint() const
+int FillingStack::widest(QSize (QLayoutItem::*size)() const) const
 {
     const QMargins margins = contentsMargins();
     int width = 0;
     for (const auto& child : children_) {
         if (!child.item->isEmpty())
-            width = std::max(width, child.item->sizeHint().width());
+            width = std::max(width, (child.item->*size)().width());
     }
-    width += margins.left() + margins.right();
+    return width + margins.left() + margins.right();
+}
+
+QSize FillingStack::sizeHint() const
+{
+    const int width = widest(&QLayoutItem::sizeHint);
     return {width, heightForWidth(width)};
 }
 
 QSize FillingStack::minimumSize() const
 {
-    const QMargins margins = contentsMargins();
-    int width = 0;
-    for (const auto& child : children_) {
-        if (!child.item->isEmpty())
-            width = std::max(width, child.item->minimumSize().width());
-    }
-    return {width + margins.left() + margins.right(), 0};
+    return {widest(&QLayoutItem::minimumSize), 0};
 }
 
 int FillingStack::heightForWidth(int width) const

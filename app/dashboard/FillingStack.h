@@ -49,6 +49,8 @@ private:
     };
 
     Measured measure(int innerWidth) const;
+    // The widest shown child by that size, with the margins.
+    int widest(QSize (QLayoutItem::*size)() const) const;
     int gap() const;
 
     std::vector<Child> children_;

@@ -247,6 +247,9 @@ private:
     void setAsideUnreadableSettings();
     void updateStartupProblems();
 
+    // Tokens.
+    void takeChangedTokens();
+
     // The poll loop and the gate.
     void pollPass();
     Seconds nextPollDelay() const;

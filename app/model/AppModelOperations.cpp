@@ -46,11 +46,7 @@ TokenAddOutcome AppModel::addToken(const std::string& value, const std::string& 
         updateStartupProblems();
         return outcome(TokenAddOutcome::Case::notSaved, added.reason());
     }
-    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
-    assign(lastReport_, std::optional<SyncReport>(), &AppModel::lastReportChanged);
-    rebuildSnapshot();
-    QMetaObject::invokeMethod(
-        this, [this] { refresh(); }, Qt::QueuedConnection);
+    takeChangedTokens();
     return outcome(TokenAddOutcome::Case::added);
 }
 
@@ -67,6 +63,12 @@ void AppModel::removeToken(const std::string& id)
         return;
     }
     assign(keychainProblem_, std::optional<std::string>(), &AppModel::keychainProblemChanged);
+    takeChangedTokens();
+}
+
+// The saved tokens changed: the last report speaks of others, so it goes and a sync follows.
+void AppModel::takeChangedTokens()
+{
     assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
     assign(lastReport_, std::optional<SyncReport>(), &AppModel::lastReportChanged);
     rebuildSnapshot();

@@ -39,6 +39,16 @@ std::vector<std::string> idsOf(const std::vector<PullRequestRecord>& records)
     return out;
 }
 
+// octo's cache with a row in every table: 3 contributions and 7 steps on 2024-03-05, pull request "A".
+void fillEveryTable(MeasurementCache& cache)
+{
+    cache.reset("octo");
+    cache.replaceCalendar({{day("2024-03-05"), 3}}, CalendarSource::graphQL, at("2024-03-06T00:00:00Z"));
+    cache.replacePullRequests(
+        {pr("A", "2024-03-05T10:00:00Z")}, at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-06T00:00:00Z"));
+    cache.save({"steps", "2024-03-05", 7});
+}
+
 unsigned modeOf(const std::filesystem::path& path)
 {
     struct stat info { };
@@ -136,11 +146,7 @@ TEST_F(MeasurementCacheFile, ReopeningAppliesNoMigrationAndKeepsRows)
 {
     {
         MeasurementCache cache(path());
-        cache.reset("octo");
-        cache.replaceCalendar({{day("2024-03-05"), 3}}, CalendarSource::graphQL, at("2024-03-06T00:00:00Z"));
-        cache.replacePullRequests(
-            {pr("A", "2024-03-05T10:00:00Z")}, at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-06T00:00:00Z"));
-        cache.save({"steps", "2024-03-05", 7});
+        fillEveryTable(cache);
     }
     MeasurementCache reopened(path());
     EXPECT_EQ(reopened.syncState().login, "octo");
@@ -368,11 +374,7 @@ TEST(MeasurementCache, UpsertMergesRowsAndState)
 TEST_F(MeasurementCacheFile, EraseAllLeavesAUsableEmptyCache)
 {
     MeasurementCache cache(path());
-    cache.reset("octo");
-    cache.replaceCalendar({{day("2024-03-05"), 3}}, CalendarSource::graphQL, at("2024-03-06T00:00:00Z"));
-    cache.replacePullRequests(
-        {pr("A", "2024-03-05T10:00:00Z")}, at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-06T00:00:00Z"));
-    cache.save({"steps", "2024-03-05", 7});
+    fillEveryTable(cache);
     cache.eraseAll();
     for (const char* table : {"daily_measurements", "pull_requests", "contribution_days", "sync_state"})
         EXPECT_EQ(rowCount(table), 0) << table;

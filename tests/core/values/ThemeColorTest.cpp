@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "support/TestValues.h"
 #include "text/Json.h"
 #include "theme/ColorMapping.h"
 #include "theme/ColorTheme.h"
@@ -16,13 +17,9 @@
 #include "theme/ThemeColor.h"
 
 using namespace vesk;
+using vesk::testing::hex;
 
 namespace {
-
-ThemeColor hex(std::uint32_t value)
-{
-    return ThemeColor::fromHex(value);
-}
 
 // Exact equality, channel by channel, bit for bit.
 bool identical(const ThemeColor& a, const ThemeColor& b)

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TestValues.h"
 #include "theme/ThemeAdvice.h"
 #include "theme/ThemePreset.h"
 
 using namespace vesk;
+using vesk::testing::hex;
+using vesk::testing::hexes;
 
 namespace vesk {
 void PrintTo(const ThemeAdvice& advice, std::ostream* os)
@@ -19,19 +22,6 @@ void PrintTo(const ThemeAdvice& advice, std::ostream* os)
 } // namespace vesk
 
 namespace {
-
-ThemeColor hex(std::uint32_t value)
-{
-    return ThemeColor::fromHex(value);
-}
-
-std::vector<std::string> hexes(const std::vector<ThemeColor>& colors)
-{
-    std::vector<std::string> out;
-    for (const auto& c : colors)
-        out.push_back(c.hexString());
-    return out;
-}
 
 using Advice = std::vector<ThemeAdvice>;
 

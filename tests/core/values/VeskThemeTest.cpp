@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/TestValues.h"
 #include "theme/ColorTheme.h"
 #include "theme/VeskTheme.h"
 
 using namespace vesk;
+using vesk::testing::hex;
+using vesk::testing::hexes;
 
 namespace {
-
-ThemeColor hex(std::uint32_t value)
-{
-    return ThemeColor::fromHex(value);
-}
-
-std::vector<std::string> hexes(const std::vector<ThemeColor>& colors)
-{
-    std::vector<std::string> out;
-    for (const auto& c : colors)
-        out.push_back(c.hexString());
-    return out;
-}
 
 std::vector<ThemeColor> colors(std::initializer_list<std::uint32_t> values)
 {
