@@ -6,8 +6,56 @@
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
+#include "model/SharedLibrary.h"
+
 namespace vesk {
 namespace {
+
+// The libsecret functions the store calls, and the GLib ones it needs beside them (found through libsecret,
+// which links GLib and GIO), as (member, function) pairs.
+#define VESK_SECRET_FUNCTIONS(X)                                                                                       \
+    X(serviceGetType, secret_service_get_type)                                                                         \
+    X(serviceOpen, secret_service_open_sync)                                                                           \
+    X(serviceLookup, secret_service_lookup_sync)                                                                       \
+    X(serviceStore, secret_service_store_sync)                                                                         \
+    X(serviceClear, secret_service_clear_sync)                                                                         \
+    X(serviceSearch, secret_service_search_sync)                                                                       \
+    X(itemDelete, secret_item_delete_sync)                                                                             \
+    X(valueNew, secret_value_new)                                                                                      \
+    X(valueGet, secret_value_get)                                                                                      \
+    X(valueUnref, secret_value_unref)                                                                                  \
+    X(errorFree, g_error_free)                                                                                         \
+    X(dbusErrorQuark, g_dbus_error_quark)                                                                              \
+    X(ioErrorQuark, g_io_error_quark)                                                                                  \
+    X(spawnErrorQuark, g_spawn_error_quark)                                                                            \
+    X(hashTableNewFull, g_hash_table_new_full)                                                                         \
+    X(hashTableInsert, g_hash_table_insert)                                                                            \
+    X(hashTableUnref, g_hash_table_unref)                                                                              \
+    X(strHash, g_str_hash)                                                                                             \
+    X(strEqual, g_str_equal)                                                                                           \
+    X(strdup, g_strdup)                                                                                                \
+    X(strndup, g_strndup)                                                                                              \
+    X(free, g_free)                                                                                                    \
+    X(objectUnref, g_object_unref)                                                                                     \
+    X(listFreeFull, g_list_free_full)
+
+// libsecret, loaded at the first keyring call rather than linked, so that a start maps neither it nor GIO,
+// GObject and gcrypt behind it.
+struct SecretLibrary {
+#define VESK_SECRET_MEMBER(member, function) decltype(&::function) member = nullptr;
+    VESK_SECRET_FUNCTIONS(VESK_SECRET_MEMBER)
+#undef VESK_SECRET_MEMBER
+    // Empty when the library and every function were found.
+    std::string problem;
+
+    explicit SecretLibrary(SharedLibrary& library)
+    {
+#define VESK_SECRET_RESOLVE(member, function) library.resolve(member, #function);
+        VESK_SECRET_FUNCTIONS(VESK_SECRET_RESOLVE)
+#undef VESK_SECRET_RESOLVE
+        problem = library.problem();
+    }
+};
 
 const SecretSchema* schema()
 {
@@ -26,19 +74,25 @@ const SecretSchema* schema()
 }
 
 struct ErrorHolder {
+    const SecretLibrary& secret;
     GError* error = nullptr;
+    explicit ErrorHolder(const SecretLibrary& library)
+        : secret(library)
+    { }
     ~ErrorHolder()
     {
         if (error != nullptr)
-            g_error_free(error);
+            secret.errorFree(error);
     }
+    ErrorHolder(const ErrorHolder&) = delete;
+    ErrorHolder& operator=(const ErrorHolder&) = delete;
     GError** out() { return &error; }
 };
 
 // A missing service, a missing bus and a service that cannot be started all mean that no keyring answers.
-bool meansUnavailable(const GError* error)
+bool meansUnavailable(const SecretLibrary& secret, const GError* error)
 {
-    if (error->domain == G_DBUS_ERROR) {
+    if (error->domain == secret.dbusErrorQuark()) {
         switch (error->code) {
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
@@ -60,99 +114,115 @@ bool meansUnavailable(const GError* error)
         }
     }
     // Connecting to the session bus itself failed.
-    return error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR;
+    return error->domain == secret.ioErrorQuark() || error->domain == secret.spawnErrorQuark();
 }
 
-SecretStore::Status statusOf(const GError* error)
-{
-    return meansUnavailable(error) ? SecretStore::Status::unavailable : SecretStore::Status::failed;
-}
+constexpr const char* kUnavailable = "No keyring is available";
 
-std::string reasonOf(const GError* error, const char* doing)
+std::string reasonOf(const SecretLibrary& secret, const GError* error, const char* doing)
 {
-    if (meansUnavailable(error))
-        return std::string("No keyring is available: no Secret Service (org.freedesktop.secrets) answers on the "
-                           "session bus. Start your desktop's keyring and try again. (")
+    if (meansUnavailable(secret, error))
+        return std::string(kUnavailable)
+            + ": no Secret Service (org.freedesktop.secrets) answers on the session bus. Start your desktop's "
+              "keyring and try again. ("
             + error->message + ")";
     return std::string("The keyring refused to ") + doing + " (" + error->message + ").";
 }
 
-SecretStore::Result failure(const GError* error, const char* doing)
+SecretStore::Result failure(const SecretLibrary& secret, const GError* error, const char* doing)
 {
-    return {statusOf(error), reasonOf(error, doing)};
+    return {meansUnavailable(secret, error) ? SecretStore::Status::unavailable : SecretStore::Status::failed,
+        reasonOf(secret, error, doing)};
 }
 
-GHashTable* attributesOf(std::string_view service, std::optional<std::string_view> account)
-{
-    GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-    g_hash_table_insert(table, g_strdup("service"), g_strndup(service.data(), service.size()));
-    if (account)
-        g_hash_table_insert(table, g_strdup("account"), g_strndup(account->data(), account->size()));
-    return table;
-}
-
-struct Attributes {
-    GHashTable* table;
-    Attributes(std::string_view service, std::optional<std::string_view> account)
-        : table(attributesOf(service, account))
-    { }
-    ~Attributes() { g_hash_table_unref(table); }
+// The attributes of one item or search, in a table that owns copies of them (libsecret may keep a reference).
+class Attributes {
+public:
+    Attributes(const SecretLibrary& secret, std::string_view service, std::optional<std::string_view> account)
+        : secret_(secret)
+        , table_(secret.hashTableNewFull(secret.strHash, secret.strEqual, secret.free, secret.free))
+    {
+        secret.hashTableInsert(table_, secret.strdup("service"), secret.strndup(service.data(), service.size()));
+        if (account)
+            secret.hashTableInsert(table_, secret.strdup("account"), secret.strndup(account->data(), account->size()));
+    }
+    ~Attributes() { secret_.hashTableUnref(table_); }
     Attributes(const Attributes&) = delete;
     Attributes& operator=(const Attributes&) = delete;
+
+    GHashTable* table() const { return table_; }
+
+private:
+    const SecretLibrary& secret_;
+    GHashTable* table_;
 };
 
-// One connection to the Secret Service on the session bus, by its well-known name, for one operation. The
-// library's own entry points pick a backend from the environment (SECRET_BACKEND=file writes to a file
-// instead) and are never used.
+// One connection to the Secret Service on the session bus, by its well-known name, for one operation, through
+// libsecret (loaded by the first operation of the program). The library's own entry points pick a backend from
+// the environment (SECRET_BACKEND=file writes to a file instead) and are never used.
 class Service {
 public:
-    Service()
-        : proxy_(secret_service_open_sync(
-            SECRET_TYPE_SERVICE, "org.freedesktop.secrets", SECRET_SERVICE_OPEN_SESSION, nullptr, error_.out()))
+    explicit Service(const std::string& library)
+        : secret_(SharedLibrary::table<SecretLibrary>(library))
+        , error_(secret_)
+        , proxy_(secret_.problem.empty() ? secret_.serviceOpen(secret_.serviceGetType(), "org.freedesktop.secrets",
+                     SECRET_SERVICE_OPEN_SESSION, nullptr, error_.out())
+                                         : nullptr)
     { }
     ~Service()
     {
         if (proxy_ != nullptr)
-            g_object_unref(proxy_);
+            secret_.objectUnref(proxy_);
     }
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
+    const SecretLibrary& library() const { return secret_; }
     SecretService* proxy() const { return proxy_; }
     // Why there is no connection, when there is none.
     SecretStore::Result failure(const char* doing) const
     {
+        if (!secret_.problem.empty())
+            return {SecretStore::Status::unavailable, std::string(kUnavailable) + ": " + secret_.problem + "."};
         if (error_.error != nullptr)
-            return vesk::failure(error_.error, doing);
-        return {SecretStore::Status::unavailable, "No keyring is available."};
+            return vesk::failure(secret_, error_.error, doing);
+        return {SecretStore::Status::unavailable, std::string(kUnavailable) + "."};
     }
 
 private:
+    const SecretLibrary& secret_;
     ErrorHolder error_; // before proxy_: opening the proxy fills it
     SecretService* proxy_;
 };
 
 SecretStore::Lookup lookUp(const Service& keyring, std::string_view service, std::string_view account)
 {
-    const Attributes attributes(service, account);
-    ErrorHolder error;
-    SecretValue* value = secret_service_lookup_sync(keyring.proxy(), schema(), attributes.table, nullptr, error.out());
-    if (error.error != nullptr)
-        return {statusOf(error.error), std::nullopt, reasonOf(error.error, "read the token")};
+    const SecretLibrary& secret = keyring.library();
+    const Attributes attributes(secret, service, account);
+    ErrorHolder error(secret);
+    SecretValue* value = secret.serviceLookup(keyring.proxy(), schema(), attributes.table(), nullptr, error.out());
+    if (error.error != nullptr) {
+        auto failed = failure(secret, error.error, "read the token");
+        return {failed.status, std::nullopt, std::move(failed.reason)};
+    }
     if (value == nullptr)
         return {SecretStore::Status::notFound, std::nullopt, {}};
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
+    const gchar* bytes = secret.valueGet(value, &length);
     SecretStore::Lookup found {SecretStore::Status::success, std::string(bytes, length), {}};
-    secret_value_unref(value);
+    secret.valueUnref(value);
     return found;
 }
 
 } // namespace
 
+KeyringSecretStore::KeyringSecretStore(std::string library)
+    : library_(std::move(library))
+{ }
+
 SecretStore::Lookup KeyringSecretStore::find(std::string_view service, std::string_view account)
 {
-    const Service keyring;
+    const Service keyring(library_);
     if (keyring.proxy() == nullptr) {
         auto failed = keyring.failure("read the token");
         return {failed.status, std::nullopt, std::move(failed.reason)};
@@ -162,7 +232,7 @@ SecretStore::Lookup KeyringSecretStore::find(std::string_view service, std::stri
 
 SecretStore::Result KeyringSecretStore::add(std::string_view service, std::string_view account, std::string_view secret)
 {
-    const Service keyring;
+    const Service keyring(library_);
     if (keyring.proxy() == nullptr)
         return keyring.failure("store the token");
     // The keyring replaces an item with the same attributes; an add must never overwrite one.
@@ -172,15 +242,16 @@ SecretStore::Result KeyringSecretStore::add(std::string_view service, std::strin
     if (existing.status != Status::notFound)
         return {existing.status, existing.reason};
 
-    const Attributes attributes(service, account);
-    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    const SecretLibrary& library = keyring.library();
+    const Attributes attributes(library, service, account);
+    SecretValue* value = library.valueNew(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     const std::string label(service); // what a keyring manager lists, and what the user searches for
-    ErrorHolder error;
-    const gboolean stored = secret_service_store_sync(keyring.proxy(), schema(), attributes.table,
+    ErrorHolder error(library);
+    const gboolean stored = library.serviceStore(keyring.proxy(), schema(), attributes.table(),
         SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, error.out());
-    secret_value_unref(value);
+    library.valueUnref(value);
     if (error.error != nullptr)
-        return failure(error.error, "store the token");
+        return failure(library, error.error, "store the token");
     if (!stored)
         return {Status::failed, "The keyring refused to store the token."};
     return {};
@@ -188,15 +259,15 @@ SecretStore::Result KeyringSecretStore::add(std::string_view service, std::strin
 
 SecretStore::Result KeyringSecretStore::remove(std::string_view service, std::string_view account)
 {
-    const Service keyring;
+    const Service keyring(library_);
     if (keyring.proxy() == nullptr)
         return keyring.failure("delete the token");
-    const Attributes attributes(service, account);
-    ErrorHolder error;
-    const gboolean removed
-        = secret_service_clear_sync(keyring.proxy(), schema(), attributes.table, nullptr, error.out());
+    const SecretLibrary& library = keyring.library();
+    const Attributes attributes(library, service, account);
+    ErrorHolder error(library);
+    const gboolean removed = library.serviceClear(keyring.proxy(), schema(), attributes.table(), nullptr, error.out());
     if (error.error != nullptr)
-        return failure(error.error, "delete the token");
+        return failure(library, error.error, "delete the token");
     if (!removed)
         return {Status::notFound, {}};
     return {};
@@ -204,24 +275,25 @@ SecretStore::Result KeyringSecretStore::remove(std::string_view service, std::st
 
 SecretStore::Result KeyringSecretStore::removeAny(std::string_view service)
 {
-    const Service keyring;
+    const Service keyring(library_);
     if (keyring.proxy() == nullptr)
         return keyring.failure("delete the tokens");
     // One item per call, as the caller counts its calls; a plain clear would remove every match at once.
-    const Attributes attributes(service, std::nullopt);
-    ErrorHolder error;
-    GList* items = secret_service_search_sync(
-        keyring.proxy(), schema(), attributes.table, SECRET_SEARCH_NONE, nullptr, error.out());
+    const SecretLibrary& library = keyring.library();
+    const Attributes attributes(library, service, std::nullopt);
+    ErrorHolder error(library);
+    GList* items = library.serviceSearch(
+        keyring.proxy(), schema(), attributes.table(), SECRET_SEARCH_NONE, nullptr, error.out());
     if (error.error != nullptr)
-        return failure(error.error, "delete the tokens");
+        return failure(library, error.error, "delete the tokens");
     if (items == nullptr)
         return {Status::notFound, {}};
     auto* item = static_cast<SecretItem*>(items->data);
-    ErrorHolder deleteError;
-    const gboolean deleted = secret_item_delete_sync(item, nullptr, deleteError.out());
-    g_list_free_full(items, g_object_unref);
+    ErrorHolder deleteError(library);
+    const gboolean deleted = library.itemDelete(item, nullptr, deleteError.out());
+    library.listFreeFull(items, library.objectUnref);
     if (deleteError.error != nullptr)
-        return failure(deleteError.error, "delete the tokens");
+        return failure(library, deleteError.error, "delete the tokens");
     if (!deleted)
         return {Status::failed, "The keyring refused to delete the tokens."};
     return {};

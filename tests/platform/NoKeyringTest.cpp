@@ -43,3 +43,17 @@ TEST(NoKeyring, AddingATokenFailsAndWritesNothingInTheClear)
     EXPECT_FALSE(vesk::testing::anyFileContains(xdg.root(), "SECRETVALUE"));
     EXPECT_FALSE(store.deleteAll());
 }
+
+TEST(NoKeyring, WithoutLibsecretEveryCallAnswersUnavailableAndNamesTheLibrary)
+{
+    KeyringSecretStore store("libvesk-absent.so.0");
+    const auto added = store.add("org.veskograph.Veskograph.github-token", "ID", "github_pat_secret");
+    EXPECT_EQ(added.status, SecretStore::Status::unavailable);
+    EXPECT_NE(added.reason.find("No keyring is available: libvesk-absent.so.0 could not be loaded"), std::string::npos)
+        << added.reason;
+    const auto found = store.find("org.veskograph.Veskograph.github-token", "ID");
+    EXPECT_EQ(found.status, SecretStore::Status::unavailable);
+    EXPECT_EQ(found.reason, added.reason);
+    EXPECT_EQ(store.remove("org.veskograph.Veskograph.github-token", "ID").status, SecretStore::Status::unavailable);
+    EXPECT_EQ(store.removeAny("org.veskograph.Veskograph.github-token").status, SecretStore::Status::unavailable);
+}

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <curl/curl.h>
-
+#include "github/CurlLibrary.h"
 #include "github/GitHubError.h"
 #include "model/Cancelled.h"
 
@@ -22,15 +21,6 @@ namespace {
 // How long one wait on the sockets may last before the stop token is looked at again; a stop request also
 // wakes the wait at once through curl_multi_wakeup.
 constexpr int kPollMillis = 100;
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("libcurl could not be initialised");
-    });
-}
 
 bool isTokenChar(char c)
 {
@@ -111,15 +101,9 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 }
 
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
-
-template <typename T>
-void set(CURL* easy, CURLoption option, T value)
-{
-    if (curl_easy_setopt(easy, option, value) != CURLE_OK)
-        throw std::runtime_error("libcurl refused an option");
-}
 
 std::string asciiLowercased(const char* text)
 {
@@ -132,41 +116,41 @@ std::string asciiLowercased(const char* text)
 
 // The host a connection is kept for: scheme, host and port as libcurl reads the address, or nothing when it
 // cannot read it (the request then fails on a connection of its own).
-std::string hostKeyOf(const std::string& url)
+std::string hostKeyOf(const CurlLibrary& curl, const std::string& url)
 {
-    CURLU* parsed = curl_url();
+    CURLU* parsed = curl.urlNew();
     if (parsed == nullptr)
         return {};
     std::string key;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (curl.urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
         char* port = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
-            && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK
-            && curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        if (curl.urlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+            && curl.urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK
+            && curl.urlGet(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
             key = asciiLowercased(scheme) + "://" + asciiLowercased(host) + ":" + port;
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
+        curl.free(scheme);
+        curl.free(host);
+        curl.free(port);
     }
-    curl_url_cleanup(parsed);
+    curl.urlCleanup(parsed);
     return key;
 }
 
 // Moves a transfer through its multi handle until it ends, waking at once when `stop` is requested.
-void perform(CURLM* multi, std::stop_token stop)
+void perform(const CurlLibrary& curl, CURLM* multi, std::stop_token stop)
 {
-    std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+    std::stop_callback wake(stop, [&curl, multi] { curl.multiWakeup(multi); });
     int running = 1;
     while (true) {
         if (stop.stop_requested())
             throw Cancelled();
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (curl.multiPerform(multi, &running) != CURLM_OK)
             throw GitHubError::offline();
         if (running == 0)
             break;
-        if (curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr) != CURLM_OK)
+        if (curl.multiPoll(multi, nullptr, 0, kPollMillis, nullptr) != CURLM_OK)
             throw GitHubError::offline();
     }
     if (stop.stop_requested())
@@ -179,9 +163,10 @@ void perform(CURLM* multi, std::stop_token stop)
 // easy handle the TLS session; curl_easy_reset before each request clears every option and keeps those two.
 class CurlTransport::Connection {
 public:
-    Connection()
-        : multi_(curl_multi_init())
-        , easy_(curl_easy_init())
+    explicit Connection(const CurlLibrary& curl)
+        : curl_(curl)
+        , multi_(curl.multiInit())
+        , easy_(curl.easyInit())
     {
         if (multi_ == nullptr || easy_ == nullptr) {
             release();
@@ -195,16 +180,24 @@ public:
     CURLM* multi() const { return multi_; }
     CURL* easy() const { return easy_; }
 
+    // Sets one option of the next request.
+    template <typename T>
+    void set(CURLoption option, T value)
+    {
+        if (curl_.easySetopt(easy_, option, value) != CURLE_OK)
+            throw std::runtime_error("libcurl refused an option");
+    }
+
     // Adds the easy handle to the multi handle for one transfer, and takes it out again at the end of scope.
     class Attached {
     public:
         explicit Attached(Connection& connection)
             : connection_(connection)
         {
-            if (curl_multi_add_handle(connection.multi_, connection.easy_) != CURLM_OK)
+            if (connection.curl_.multiAddHandle(connection.multi_, connection.easy_) != CURLM_OK)
                 throw GitHubError::offline();
         }
-        ~Attached() { curl_multi_remove_handle(connection_.multi_, connection_.easy_); }
+        ~Attached() { connection_.curl_.multiRemoveHandle(connection_.multi_, connection_.easy_); }
         Attached(const Attached&) = delete;
         Attached& operator=(const Attached&) = delete;
 
@@ -216,13 +209,14 @@ private:
     void release()
     {
         if (easy_ != nullptr)
-            curl_easy_cleanup(easy_);
+            curl_.easyCleanup(easy_);
         if (multi_ != nullptr)
-            curl_multi_cleanup(multi_);
+            curl_.multiCleanup(multi_);
         easy_ = nullptr;
         multi_ = nullptr;
     }
 
+    const CurlLibrary& curl_;
     CURLM* multi_;
     CURL* easy_;
 };
@@ -230,7 +224,7 @@ private:
 // The idle connections, one per host at most, the least recently used given up first beyond a handful of hosts.
 class CurlTransport::Connections {
 public:
-    std::unique_ptr<Connection> take(const std::string& key)
+    std::unique_ptr<Connection> take(const CurlLibrary& curl, const std::string& key)
     {
         if (!key.empty()) {
             std::lock_guard lock(mutex_);
@@ -242,7 +236,7 @@ public:
                 }
             }
         }
-        return std::make_unique<Connection>();
+        return std::make_unique<Connection>(curl);
     }
 
     // Keeps the connection for the host's next request, unless another one is kept for it already.
@@ -277,11 +271,9 @@ CurlTransport::CurlTransport(std::size_t maxReplyBytes)
 { }
 
 CurlTransport::CurlTransport(Options options)
-    : options_(options)
+    : options_(std::move(options))
     , connections_(std::make_unique<Connections>())
-{
-    initialiseCurlOnce();
-}
+{ }
 
 CurlTransport::~CurlTransport() = default;
 
@@ -309,11 +301,15 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
     if (request.method.empty() || !isSendableHeader(request.method, ""))
         throw std::invalid_argument("not an HTTP method");
 
+    const CurlLibrary& curl = SharedLibrary::table<CurlLibrary>(options_.library);
+    if (!curl.isUsable())
+        throw GitHubError::offline();
+
     // Header fields are checked before anything is sent: a token holding a line break or another control
     // character must never reach a header.
-    std::unique_ptr<curl_slist, SlistDeleter> headerList;
+    std::unique_ptr<curl_slist, SlistDeleter> headerList(nullptr, SlistDeleter {&curl});
     const auto append = [&](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
+        curl_slist* grown = curl.slistAppend(headerList.get(), line.c_str());
         if (grown == nullptr)
             throw std::bad_alloc();
         headerList.release();
@@ -330,8 +326,8 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
         if (!hasHeader(request.headers, field))
             append(std::string(field) + ":");
 
-    const auto hostKey = hostKeyOf(request.url);
-    auto connection = connections_->take(hostKey);
+    const auto hostKey = hostKeyOf(curl, request.url);
+    auto connection = connections_->take(curl, hostKey);
     // Whatever the outcome, the connection serves the host's next request (libcurl closes it first when this
     // exchange left it unusable).
     struct GiveBack {
@@ -342,52 +338,52 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
     } giveBack {*connections_, hostKey, connection};
 
     CURL* easy = connection->easy();
-    curl_easy_reset(easy);
+    curl.easyReset(easy);
     Exchange exchange;
     exchange.maxBody = options_.maxReplyBytes;
 
     const auto millis = [](Seconds time) { return std::max(1L, static_cast<long>(std::ceil(time.count() * 1000.0))); };
     const long timeoutMillis = millis(request.timeout);
-    set(easy, CURLOPT_URL, request.url.c_str());
-    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    set(easy, CURLOPT_NOSIGNAL, 1L);
-    set(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    set(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    set(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMillis);
+    connection->set(CURLOPT_URL, request.url.c_str());
+    connection->set(CURLOPT_PROTOCOLS_STR, "http,https");
+    connection->set(CURLOPT_NOSIGNAL, 1L);
+    connection->set(CURLOPT_FOLLOWLOCATION, 0L);
+    connection->set(CURLOPT_SSL_VERIFYPEER, 1L);
+    connection->set(CURLOPT_SSL_VERIFYHOST, 2L);
+    connection->set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    connection->set(CURLOPT_CONNECTTIMEOUT_MS, timeoutMillis);
     // Idle time-out: fewer than one byte per second for the whole time-out ends the transfer.
-    set(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMillis + 999) / 1000));
+    connection->set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    connection->set(CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMillis + 999) / 1000));
     // The total deadline: a reply dripping in steadily ends too.
-    set(easy, CURLOPT_TIMEOUT_MS, millis(options_.deadline));
+    connection->set(CURLOPT_TIMEOUT_MS, millis(options_.deadline));
     // Decoded bytes go through onBody, which holds them to the cap while they are being inflated.
-    set(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-    set(easy, CURLOPT_HTTPHEADER, headerList.get());
-    set(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    set(easy, CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
-    set(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    set(easy, CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
+    connection->set(CURLOPT_ACCEPT_ENCODING, "gzip");
+    connection->set(CURLOPT_HTTPHEADER, headerList.get());
+    connection->set(CURLOPT_WRITEFUNCTION, &onBody);
+    connection->set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
+    connection->set(CURLOPT_HEADERFUNCTION, &onHeader);
+    connection->set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
     if (request.method == "GET") {
-        set(easy, CURLOPT_HTTPGET, 1L);
+        connection->set(CURLOPT_HTTPGET, 1L);
     } else if (request.method == "POST") {
-        set(easy, CURLOPT_POST, 1L);
-        set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        set(easy, CURLOPT_POSTFIELDS, request.body.data());
+        connection->set(CURLOPT_POST, 1L);
+        connection->set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        connection->set(CURLOPT_POSTFIELDS, request.body.data());
     } else {
-        set(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        connection->set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (!request.body.empty()) {
-            set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            set(easy, CURLOPT_POSTFIELDS, request.body.data());
+            connection->set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            connection->set(CURLOPT_POSTFIELDS, request.body.data());
         }
     }
 
     CURLcode result = CURLE_OK;
     {
         const Connection::Attached attached(*connection);
-        perform(connection->multi(), stop);
+        perform(curl, connection->multi(), stop);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(connection->multi(), &queued))
+        while (CURLMsg* message = curl.multiInfoRead(connection->multi(), &queued))
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
                 result = message->data.result;
     }
@@ -400,7 +396,7 @@ HTTPReply CurlTransport::send(const HTTPRequest& request, std::stop_token stop)
         throw GitHubError::offline();
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status <= 0)
         throw GitHubError::malformedResponse();
     return HTTPReply {std::move(exchange.body), HTTPResponse {status, std::move(exchange.headers)}};

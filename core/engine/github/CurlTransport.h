@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "github/HTTPTransport.h"
 #include "model/Instant.h"
@@ -19,18 +20,24 @@ namespace vesk {
 // request, so that nothing of one request (its header fields, the token among them) carries over to the next.
 // One value may serve every thread; a host's connection serves one request at a time, and a request that finds
 // it busy opens a connection of its own.
+//
+// libcurl itself is loaded at the first request, not at start; when it cannot be loaded, every request fails
+// as offline and the reason is written once to standard error.
 class CurlTransport final : public HTTPTransport {
 public:
     static constexpr std::size_t kDefaultMaxReplyBytes = 16 * 1024 * 1024;
     static constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
     // Every request ends by this time after it started, however steadily its bytes arrive.
     static constexpr Seconds kDefaultDeadline {120};
+    static constexpr const char* kDefaultLibrary = "libcurl.so.4";
 
     struct Options {
         // Replies whose decoded body exceeds this fail as malformedResponse.
         std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
         // Past it the request fails as offline, as the idle time-out does.
         Seconds deadline = kDefaultDeadline;
+        // The libcurl the requests go through, by the file name the dynamic loader looks up.
+        std::string library = kDefaultLibrary;
     };
 
     explicit CurlTransport(std::size_t maxReplyBytes = kDefaultMaxReplyBytes);

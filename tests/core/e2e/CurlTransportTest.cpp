@@ -201,6 +201,23 @@ TEST_F(CurlTransportTest, NetworkFailuresAreOfflineAndOtherSchemesMalformed)
     EXPECT_EQ(github.requestCount(), 0u);
 }
 
+TEST_F(CurlTransportTest, WithoutAUsableLibcurlEveryRequestIsOfflineAndNothingIsSent)
+{
+    github.on(Host::api, "GET", "/status", Reply::json("{}"));
+    // Not there at all, and there but without libcurl's functions.
+    for (const char* library : {"libvesk-absent.so.0", "libc.so.6"}) {
+        CurlTransport::Options options;
+        options.library = library;
+        CurlTransport missing(options);
+        EXPECT_EQ(failure(missing, get(github.apiBaseURL() + "/status")), GitHubError::offline()) << library;
+        EXPECT_EQ(failure(missing, get(github.apiBaseURL() + "/status")), GitHubError::offline()) << library;
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_THROW(missing.send(get(github.apiBaseURL() + "/status"), stop.get_token()), Cancelled) << library;
+    }
+    EXPECT_EQ(github.requestCount(), 0u);
+}
+
 TEST_F(CurlTransportTest, IdleTimeOutIsOffline)
 {
     Reply silent;
