@@ -1,12 +1,16 @@
 #include "app/shell/SingleInstance.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -22,47 +26,118 @@ QString qPath(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+std::string lastError()
+{
+    return std::strerror(errno);
+}
+
+// The socket address of a path; none when the path is too long for one.
+std::optional<sockaddr_un> addressOf(const std::filesystem::path& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string& text = path.native();
+    if (text.empty() || text.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return address;
+}
+
+const sockaddr* asSocketAddress(const sockaddr_un& address)
+{
+    return reinterpret_cast<const sockaddr*>(&address);
+}
+
+// Closes a descriptor at the end of scope unless it was released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    { }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
 // Whether the other end of a connected socket runs as this user. The runtime folder already keeps others out;
 // this also holds when the socket is reached some other way.
-bool peerIsThisUser(const QLocalSocket& socket)
+bool peerIsThisUser(int fd)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-        && credentials.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == ::getuid();
 }
 
+bool sendAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+} // namespace
+
 // One accepted connection: reads its first line, bounded in size and time, and answers only "open".
-class Connection : public QObject {
+class SingleInstance::Connection : public QObject {
 public:
-    Connection(QLocalSocket* socket, SingleInstance& instance, int& connections)
-        : QObject(socket)
-        , socket_(socket)
+    Connection(int fd, SingleInstance& instance)
+        : QObject(&instance)
+        , fd_(fd)
         , instance_(instance)
-        , connections_(connections)
+        , notifier_(fd, QSocketNotifier::Read)
     {
-        ++connections_;
+        ++instance_.connections_;
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { finish(false); });
-        connect(socket_, &QLocalSocket::readyRead, this, [this] { read(); });
-        connect(socket_, &QLocalSocket::disconnected, this, [this] { finish(true); });
-        connect(socket_, &QLocalSocket::disconnected, socket_, &QObject::deleteLater);
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
         timer_.start(SingleInstance::kReadTimeout);
         read();
     }
-    ~Connection() override { --connections_; }
+    ~Connection() override
+    {
+        notifier_.setEnabled(false);
+        ::close(fd_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
 private:
-    void take()
-    {
-        if (buffer_.size() <= SingleInstance::kMaxMessageBytes)
-            buffer_ += socket_->read(SingleInstance::kMaxMessageBytes + 1 - buffer_.size());
-    }
-
+    // Takes what has arrived, never more than one byte past the limit.
     void read()
     {
-        take();
+        if (done_)
+            return;
+        char bytes[SingleInstance::kMaxMessageBytes + 1];
+        while (buffer_.size() <= SingleInstance::kMaxMessageBytes) {
+            const auto wanted = static_cast<std::size_t>(SingleInstance::kMaxMessageBytes + 1 - buffer_.size());
+            const ssize_t got = ::recv(fd_, bytes, wanted, 0);
+            if (got > 0) {
+                buffer_.append(bytes, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            // The other end closed (or the connection broke): what came before is the message.
+            finish(true);
+            return;
+        }
         if (buffer_.contains('\n') || buffer_.size() > SingleInstance::kMaxMessageBytes)
             finish(false);
     }
@@ -75,24 +150,25 @@ private:
             return;
         done_ = true;
         timer_.stop();
-        take();
+        notifier_.setEnabled(false);
+        --instance_.connections_;
         const qsizetype end = buffer_.indexOf('\n');
         const bool complete = end >= 0 || closedByPeer;
         const QByteArray word = end < 0 ? buffer_ : buffer_.left(end);
-        if (complete && buffer_.size() <= SingleInstance::kMaxMessageBytes && word == SingleInstance::kOpenWord)
+        const bool open
+            = complete && buffer_.size() <= SingleInstance::kMaxMessageBytes && word == SingleInstance::kOpenWord;
+        deleteLater();
+        if (open)
             emit instance_.openRequested();
-        socket_->abort();
     }
 
-    QLocalSocket* socket_;
+    int fd_;
     SingleInstance& instance_;
-    int& connections_;
+    QSocketNotifier notifier_;
     QTimer timer_;
     QByteArray buffer_;
     bool done_ = false;
 };
-
-} // namespace
 
 std::optional<std::filesystem::path> SingleInstance::standardFolder()
 {
@@ -106,15 +182,16 @@ std::optional<std::filesystem::path> SingleInstance::standardFolder()
 SingleInstance::SingleInstance(std::optional<std::filesystem::path> folder, QObject* parent)
     : QObject(parent)
     , folder_(std::move(folder))
-{
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    server_.setMaxPendingConnections(kMaxConnections);
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-}
+{ }
 
 SingleInstance::~SingleInstance()
 {
-    server_.close(); // removes the socket file
+    // The connections, children, go after this: each closes its own socket.
+    if (listener_ < 0)
+        return;
+    delete incoming_;
+    ::close(listener_);
+    ::unlink(socketPath().c_str());
 }
 
 std::filesystem::path SingleInstance::socketPath() const
@@ -126,6 +203,8 @@ SingleInstance::Claim SingleInstance::claim()
 {
     if (!folder_)
         return {Role::failed, "no private runtime folder for the single-instance socket"};
+    if (!addressOf(socketPath()))
+        return {Role::failed, "the path " + socketPath().string() + " is too long for a socket"};
     QLockFile lock(qPath(*folder_ / kLockName));
     if (!lock.tryLock(static_cast<int>(kLockTimeout.count())))
         return {Role::failed, "another start of Veskograph holds " + (*folder_ / kLockName).string()};
@@ -137,39 +216,74 @@ SingleInstance::Claim SingleInstance::claim()
 
 SingleInstance::Claim SingleInstance::forward()
 {
-    QLocalSocket socket;
-    socket.connectToServer(qPath(socketPath()));
-    if (!socket.waitForConnected(static_cast<int>(kConnectTimeout.count())))
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
+        return {Role::failed, "could not make a socket: " + lastError()};
+    // Connecting and sending each wait at most this long.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kConnectTimeout);
+    const timeval timeout {static_cast<time_t>(seconds.count()),
+        static_cast<suseconds_t>(std::chrono::microseconds(kConnectTimeout - seconds).count())};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const auto address = addressOf(socketPath());
+    if (::connect(socket.get(), asSocketAddress(*address), sizeof *address) != 0)
         return {Role::first, {}};
-    socket.write(QByteArray(kOpenWord) + '\n');
-    if (!socket.waitForBytesWritten(static_cast<int>(kConnectTimeout.count())))
-        return {Role::failed, "the running Veskograph did not take the request: " + socket.errorString().toStdString()};
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(static_cast<int>(kConnectTimeout.count()));
+    if (!sendAll(socket.get(), std::string(kOpenWord) + "\n"))
+        return {Role::failed, "the running Veskograph did not take the request: " + lastError()};
     return {Role::forwarded, {}};
 }
 
 SingleInstance::Claim SingleInstance::listen()
 {
-    const QString path = qPath(socketPath());
+    const auto path = socketPath();
+    const auto failure = [&](const std::string& what) {
+        return Claim {Role::failed, "could not listen on " + path.string() + ": " + what + ": " + lastError()};
+    };
     // Nothing answered under the lock, so a socket file there was left by a copy that is gone.
-    QLocalServer::removeServer(path);
-    if (!server_.listen(path))
-        return {
-            Role::failed, "could not listen on " + socketPath().string() + ": " + server_.errorString().toStdString()};
+    ::unlink(path.c_str());
+
+    // Bound in a new folder of the user's alone, narrowed to the user, and only then moved into place: the socket
+    // is never reachable with wider rights.
+    std::string stagingName = (*folder_ / ".vesk-XXXXXX").string();
+    if (::mkdtemp(stagingName.data()) == nullptr)
+        return failure("no staging folder");
+    const std::filesystem::path staging(stagingName);
+    const auto staged = staging / "s";
+    const auto stagedAddress = addressOf(staged);
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const auto cleanUp = [&] {
+        ::unlink(staged.c_str());
+        ::rmdir(staging.c_str());
+    };
+    if (!stagedAddress || socket.get() < 0
+        || ::bind(socket.get(), asSocketAddress(*stagedAddress), sizeof *stagedAddress) != 0
+        || ::chmod(staged.c_str(), S_IRWXU) != 0 || ::listen(socket.get(), SOMAXCONN) != 0
+        || ::rename(staged.c_str(), path.c_str()) != 0) {
+        const Claim failed = failure("the socket could not be made");
+        cleanUp();
+        return failed;
+    }
+    cleanUp();
+
+    listener_ = socket.release();
+    incoming_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return {Role::first, {}};
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (connections_ >= kMaxConnections || !peerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    while (true) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none left (or none to be had now)
+        }
+        if (connections_ >= kMaxConnections || !peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
-        new Connection(socket, *this, connections_);
+        new Connection(fd, *this);
     }
 }
 

@@ -5,14 +5,16 @@
 #include <optional>
 #include <string>
 
-#include <QLocalServer>
 #include <QObject>
+
+class QSocketNotifier;
 
 namespace vesk {
 
 // Keeps one running copy per user: two would overwrite each other's settings and tokens. The first copy listens
-// on a local socket in the user's runtime folder (user-only access); a later copy connects, hands over the one
-// word "open" and exits. Whatever else a later start was given (a URL, say) is never passed on.
+// on a local (AF_UNIX) socket in the user's runtime folder (user-only access); a later copy connects, hands over
+// the one word "open" and exits. Whatever else a later start was given (a URL, say) is never passed on. Plain
+// sockets under a socket notifier, so that the program needs no network library for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -53,20 +55,23 @@ public:
     // behind by a copy that died is replaced and this copy listens (first). Probe and listen happen under a
     // lock file, so two copies started together cannot both listen.
     Claim claim();
-    bool isListening() const { return server_.isListening(); }
+    bool isListening() const { return listener_ >= 0; }
 
 signals:
     // Another start asked for the main window.
     void openRequested();
 
 private:
+    class Connection;
+
     void acceptConnections();
     Claim forward();
     Claim listen();
 
     std::optional<std::filesystem::path> folder_;
-    int connections_ = 0; // before the server, whose sockets count down when it goes
-    QLocalServer server_;
+    int listener_ = -1;
+    QSocketNotifier* incoming_ = nullptr;
+    int connections_ = 0; // being read now
 };
 
 } // namespace vesk

@@ -5,6 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -94,6 +97,56 @@ TEST_F(SingleInstanceTest, ASilentConnectionHoldsUpNobody)
     SingleInstance second(runtime.path());
     EXPECT_EQ(second.claim().role, SingleInstance::Role::forwarded);
     EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, ConnectionsBeyondTheLimitAreClosedUnread)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    const auto connectSocket = [&](QLocalSocket& socket) {
+        socket.connectToServer(QString::fromStdString(first.socketPath().string()));
+        return socket.waitForConnected(2000);
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < SingleInstance::kMaxConnections; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        ASSERT_TRUE(connectSocket(*silent.back()));
+        silent.back()->write("op");
+        silent.back()->flush();
+    }
+    QLocalSocket extra;
+    ASSERT_TRUE(connectSocket(extra));
+    extra.write("open\n");
+    extra.flush();
+    EXPECT_TRUE(processEventsUntil([&] { return extra.state() == QLocalSocket::UnconnectedState; }))
+        << "the connection over the limit is closed";
+
+    // Hanging up after "op" says nothing; once the guard has seen that, there is room again. Each try waits
+    // until the guard has closed it, so at most one of them is taken.
+    silent.clear();
+    ASSERT_TRUE(processEventsUntil([&] {
+        QLocalSocket retry;
+        if (!connectSocket(retry))
+            return false;
+        retry.write("open\n");
+        retry.flush();
+        processEventsUntil([&] { return retry.state() == QLocalSocket::UnconnectedState; });
+        QCoreApplication::processEvents();
+        return opened.count() >= 1;
+    }));
+    EXPECT_EQ(opened.count(), 1) << "the word sent over the limit was never read";
+}
+
+TEST_F(SingleInstanceTest, ASocketPathTooLongForASocketIsAFailureWithTheReason)
+{
+    const auto deep = runtime.path() / std::string(120, 'd');
+    std::filesystem::create_directories(deep);
+    SingleInstance instance(deep);
+    const auto claim = instance.claim();
+    EXPECT_EQ(claim.role, SingleInstance::Role::failed);
+    EXPECT_NE(claim.problem.find("too long"), std::string::npos) << claim.problem;
+    EXPECT_FALSE(instance.isListening());
 }
 
 TEST_F(SingleInstanceTest, ASocketFileLeftByACopyThatDiedIsReplaced)

@@ -43,7 +43,10 @@ struct CurlLibrary {
     // Empty when the library was loaded, had every function and initialised; otherwise why not.
     std::string problem;
 
-    bool isUsable() const { return problem.empty(); }
+    bool isUsable() const
+    {
+        return problem.empty();
+    }
 
     // Resolves every function and initialises libcurl; a library that cannot be used is reported on standard
     // error. Made once per library, through SharedLibrary::table<CurlLibrary>.
