@@ -9,7 +9,9 @@
 //   idleMemory      resident memory (VmRSS) two seconds after the first sync of a year of history against the
 //                   simulated GitHub on loopback (a token in the keyring, 600 pull requests over 400 days), the
 //                   bare program two seconds after its window showed. Reports appMiB, bareMiB and appOverBare
-//                   (the goal: at most 2). Needs a keyring:
+//                   (the goal: at most 2), and of those appAnonMiB and bareAnonMiB, the anonymous part (heap,
+//                   stacks, the window's backing store, the libraries' written data); the rest is pages of
+//                   mapped files, mostly the shared libraries' code as far as it was touched. Needs a keyring:
 //                   tests/platform/run-with-session-bus.sh --keyring build/bench/AppStartBench
 #include <benchmark/benchmark.h>
 
@@ -85,18 +87,28 @@ struct World {
     }
 };
 
-double residentMiB(qint64 pid)
+struct Resident {
+    double totalMiB = 0;
+    double anonymousMiB = 0;
+};
+
+Resident resident(qint64 pid)
 {
+    Resident resident;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
+    const auto mebibytes = [](const std::string& line) { return std::stod(line.substr(line.find(':') + 1)) / 1024.0; };
+    for (std::string line; std::getline(status, line);) {
         if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+            resident.totalMiB = mebibytes(line);
+        else if (line.starts_with("RssAnon:"))
+            resident.anonymousMiB = mebibytes(line);
+    }
+    return resident;
 }
 
 struct Run {
     double ms = 0;
-    double residentMiB = 0;
+    Resident resident;
 };
 
 // Starts the program and waits for the line; the time until it came and, at that moment, the resident memory.
@@ -115,7 +127,7 @@ std::optional<Run> runUntil(const char* program, const QStringList& arguments, c
         process.waitForReadyRead(50);
         output += process.readAllStandardOutput();
         if (output.split('\n').contains(line))
-            run = Run {static_cast<double>(timer.nsecsElapsed()) / 1e6, residentMiB(process.processId())};
+            run = Run {static_cast<double>(timer.nsecsElapsed()) / 1e6, resident(process.processId())};
     }
     process.kill();
     process.waitForFinished();
@@ -150,7 +162,7 @@ void startToWindow(benchmark::State& state)
 
 void idleMemory(benchmark::State& state)
 {
-    double app = 0, bare = 0;
+    Resident app, bare;
     int runs = 0;
     for (auto _ : state) {
         World world;
@@ -165,13 +177,17 @@ void idleMemory(benchmark::State& state)
             state.SkipWithError("a program did not become idle");
             return;
         }
-        app += appRun->residentMiB;
-        bare += bareRun->residentMiB;
+        app.totalMiB += appRun->resident.totalMiB;
+        app.anonymousMiB += appRun->resident.anonymousMiB;
+        bare.totalMiB += bareRun->resident.totalMiB;
+        bare.anonymousMiB += bareRun->resident.anonymousMiB;
         ++runs;
     }
-    state.counters["appMiB"] = app / runs;
-    state.counters["bareMiB"] = bare / runs;
-    state.counters["appOverBare"] = app / bare;
+    state.counters["appMiB"] = app.totalMiB / runs;
+    state.counters["bareMiB"] = bare.totalMiB / runs;
+    state.counters["appOverBare"] = app.totalMiB / bare.totalMiB;
+    state.counters["appAnonMiB"] = app.anonymousMiB / runs;
+    state.counters["bareAnonMiB"] = bare.anonymousMiB / runs;
 }
 
 } // namespace
