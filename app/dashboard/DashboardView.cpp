@@ -85,6 +85,8 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
     column_->addWidget(dayCard_);
     notices_ = new NoticeList;
     column_->addWidget(notices_);
+    // Filled before the scroll area takes it, so that its first measure skips the parts the model hides.
+    reload();
     scroll_->setWidget(content);
     scroll_->viewport()->installEventFilter(this);
 
@@ -92,7 +94,6 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
              &AppModel::gateChanged, &AppModel::syncStageChanged, &AppModel::widgetProblemChanged,
              &AppModel::lastReportChanged, &AppModel::startupProblemsChanged, &AppModel::recordsChanged})
         connect(&model_, changed, this, &DashboardView::reload);
-    reload();
 }
 
 void DashboardView::openAt(SettingsAnchor anchor)
