@@ -36,11 +36,15 @@ void SymbolButton::changeEvent(QEvent* event)
 void SymbolButton::draw()
 {
     const ViewContext context = viewContext(*this);
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(iconPixmap(icon_, side_, ratio, toneColor(tone_, context)));
     QColor disabled = context.system().secondary;
     disabled.setAlphaF(0.5F);
+    const Drawn wanted {icon_, toneColor(tone_, context), disabled};
+    if (drawn_ == wanted)
+        return;
+    drawn_ = wanted;
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(iconPixmap(icon_, side_, ratio, wanted.color));
     for (const qreal ratio : {1.0, 2.0})
         icon.addPixmap(iconPixmap(icon_, side_, ratio, disabled), QIcon::Disabled);
     setIcon(icon);

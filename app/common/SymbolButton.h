@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QToolButton>
 
 #include "app/common/Tone.h"
@@ -22,9 +24,18 @@ protected:
 private:
     void draw();
 
+    // What the current pixmaps were drawn with: palette and parent changes that keep these draw nothing.
+    struct Drawn {
+        Icon icon;
+        QColor color;
+        QColor disabled;
+        bool operator==(const Drawn&) const = default;
+    };
+
     Icon icon_;
     Tone tone_;
     int side_;
+    std::optional<Drawn> drawn_;
 };
 
 } // namespace vesk
