@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyleFactory>
 
 #include "app/shell/SingleInstance.h"
@@ -12,6 +14,52 @@
 #include "model/BuildStamp.h"
 
 namespace vesk {
+
+namespace {
+
+// The program's icon, its files read when something first asks the icon for a picture or its sizes (a window
+// manager's icon property), not at start: reading them decodes every size and loads the image format plugins.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    ProgramIconEngine() = default;
+    ProgramIconEngine(const ProgramIconEngine&) = default;
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (icon_.isNull()) {
+            for (const char* size : {"32x32", "64x64", "256x256"})
+                icon_.addFile(QStringLiteral(":/icons/%1/org.veskograph.Veskograph.png").arg(QLatin1String(size)));
+        }
+        return icon_;
+    }
+
+    QIcon icon_;
+};
+
+} // namespace
 
 LaunchOptions parseLaunchArguments(const std::vector<std::string>& arguments)
 {
@@ -60,10 +108,7 @@ int runApplication(
     QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));
     QApplication::setApplicationVersion(QString::fromStdString(BuildStamp::current().version));
     QApplication::setDesktopFileName(QStringLiteral("org.veskograph.Veskograph"));
-    QIcon icon;
-    for (const char* size : {"32x32", "64x64", "256x256"})
-        icon.addFile(QStringLiteral(":/icons/%1/org.veskograph.Veskograph.png").arg(QLatin1String(size)));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new ProgramIconEngine));
     // The application decides when to quit: with a tray, closing the window keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
 
