@@ -8,6 +8,7 @@
 
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/common/SettingWrite.h"
 #include "app/common/SymbolButton.h"
 #include "app/common/TextLabels.h"
 #include "app/model/AppModel.h"
@@ -125,9 +126,7 @@ DashboardControls::DashboardControls(AppModel& model, std::function<void()> open
 template <typename Change>
 void DashboardControls::write(Change change)
 {
-    DashboardSettings settings = model_.settings();
-    change(settings);
-    model_.setSettings(std::move(settings));
+    writeSetting(model_, std::move(change));
 }
 
 void DashboardControls::refresh(const DashboardSettings& settings, bool tokenGate, int rowSpacing)

@@ -11,10 +11,10 @@
 
 namespace vesk {
 
-MainView::MainView(AppModel& model, Updater& updater, QWidget* parent)
+MainView::MainView(ScreenServices services, QWidget* parent)
     : QWidget(parent)
-    , model_(model)
-    , updater_(updater)
+    , services_(std::move(services))
+    , model_(services_.model)
 {
     setWindowTitle(QString::fromLatin1(kTitle));
     resize(kDefaultSize);

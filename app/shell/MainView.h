@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include "app/common/ScreenServices.h"
 #include "app/common/SettingsAnchor.h"
 #include "app/shell/SectionPicker.h"
 #include "app/shell/SettingsFocus.h"
@@ -10,9 +11,6 @@
 class QVBoxLayout;
 
 namespace vesk {
-
-class AppModel;
-class Updater;
 
 // The main window: a section picker at the top ("Activity", "Widgets", "Settings") over the chosen section.
 // Each section is built anew whenever the tab changes, so its own state (the dashboard's selected day) starts
@@ -29,7 +27,7 @@ public:
     static constexpr QSize kMinimumSectionSize {640, 540};
     static constexpr QSize kDefaultSize {760, 620};
 
-    MainView(AppModel& model, Updater& updater, QWidget* parent = nullptr);
+    explicit MainView(ScreenServices services, QWidget* parent = nullptr);
 
     Tab tab() const { return tab_; }
     void setTab(Tab tab);
@@ -52,8 +50,8 @@ private:
     void showSection();
     void applyFirstRunRule();
 
+    ScreenServices services_;
     AppModel& model_;
-    Updater& updater_; // for the Settings section
     Tab tab_ = Tab::dashboard;
     SettingsFocus settingsFocus_;
     SectionPicker<Tab>* picker_ = nullptr;

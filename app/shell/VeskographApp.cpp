@@ -55,6 +55,8 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
     updater_ = std::make_unique<Updater>(
         model_->defaults(), environment_.fetchFeed, environment_.openURL, environment_.updaterSettings);
 
+    loginItem_ = std::make_unique<LoginItem>(environment_.loginItem);
+
     desktop_ = std::make_unique<DesktopSettings>(environment_.bus);
     appearance_ = std::make_unique<AppearanceController>(*model_, *desktop_, environment_.platformPalette);
     updateDialog_ = std::make_unique<UpdateDialog>(*updater_);
@@ -79,6 +81,11 @@ void VeskographApp::start()
         model_->showMainWindow();
 }
 
+ScreenServices VeskographApp::screenServices()
+{
+    return {*model_, *updater_, *loginItem_, [this] { quit(); }};
+}
+
 void VeskographApp::openURLs()
 {
     model_->showMainWindow();
@@ -90,7 +97,7 @@ void VeskographApp::openWindow(const std::string& id)
         return;
     MainView* window = mainWindow_;
     if (window == nullptr) {
-        window = new MainView(*model_, *updater_);
+        window = new MainView(screenServices());
         // With a tray a closed window is gone, and the next one starts afresh; without, closing it quits.
         window->setAttribute(Qt::WA_DeleteOnClose, hasTray());
         window->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "app/panel/MenuPanel.h"
 #include "app/shell/MainView.h"
 #include "app/shell/TrayIcon.h"
+#include "platform/LoginItem.h"
 #include "platform/Updater.h"
 
 namespace vesk {
@@ -27,6 +28,8 @@ struct AppEnvironment {
     Updater::Fetch fetchFeed;
     Updater::OpenURL openURL;
     UpdaterSettings updaterSettings;
+    // The program's entry in the desktop's startup applications.
+    LoginItem::Location loginItem = LoginItem::Location::standard();
     // None: the desktop has no tray, so the main window opens at start and closing it quits.
     std::unique_ptr<TrayPresenter> tray;
     // Where the desktop portal is asked for the colour scheme and animations.
@@ -52,6 +55,9 @@ public:
 
     AppModel& model() { return *model_; }
     Updater& updater() { return *updater_; }
+    LoginItem& loginItem() { return *loginItem_; }
+    // The shell's services for the screens.
+    ScreenServices screenServices();
     AppearanceController& appearance() { return *appearance_; }
     DesktopSettings& desktop() { return *desktop_; }
     bool hasTray() const { return tray_ != nullptr; }
@@ -88,6 +94,7 @@ private:
     AppEnvironment environment_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Updater> updater_;
+    std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<UpdateDialog> updateDialog_;
     std::unique_ptr<DesktopSettings> desktop_;
     std::unique_ptr<AppearanceController> appearance_;

@@ -15,6 +15,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/SectionPicker.h"
 #include "app/shell/SectionPlaceholders.h"
+#include "platform/LoginItem.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -45,13 +46,14 @@ struct PickerOwner {
 
 struct MainViewTest : AppModelTest {
     std::unique_ptr<Updater> updater;
+    LoginItem loginItem {LoginItem::Location {}};
     std::unique_ptr<MainView> view;
 
     MainView& open()
     {
         start();
         updater = quietUpdater(model->defaults());
-        view = std::make_unique<MainView>(*model, *updater);
+        view = std::make_unique<MainView>(ScreenServices {*model, *updater, loginItem, {}});
         view->show();
         return *view;
     }
