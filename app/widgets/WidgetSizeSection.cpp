@@ -111,16 +111,14 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
 
     parts_.headline = casePicker<WidgetHeadline>([](WidgetHeadline h) { return fromUtf8(title(h)); });
     addRow(tr("Headline"), parts_.headline);
-    connect(parts_.headline, &QComboBox::activated, this, [this](int index) {
-        write([index](WidgetPanelSettings& p) { p.headline = caseAt<WidgetHeadline>(index); });
-    });
+    connect(parts_.headline, &QComboBox::activated, this,
+        [this](int index) { write([index](WidgetPanelSettings& p) { p.headline = caseAt<WidgetHeadline>(index); }); });
     parts_.quotaNote = addNote(tr("No daily PR quota is on, so this shows today's count. Turn one on in Settings."));
 
     parts_.metric = casePicker<Metric>([](Metric m) { return fromUtf8(title(m)); });
     addRow(size == WidgetSize::small ? tr("Count") : tr("Metric"), parts_.metric, &parts_.metricLabel);
-    connect(parts_.metric, &QComboBox::activated, this, [this](int index) {
-        write([index](WidgetPanelSettings& p) { p.metric = caseAt<Metric>(index); });
-    });
+    connect(parts_.metric, &QComboBox::activated, this,
+        [this](int index) { write([index](WidgetPanelSettings& p) { p.metric = caseAt<Metric>(index); }); });
     if (size == WidgetSize::small)
         parts_.countNote = addNote(tr("Used when the headline is today's count."));
     parts_.tokenNote = addNote({});
@@ -146,10 +144,10 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
         });
     }
     if (size != WidgetSize::small) {
-        parts_.fixedWindow = plainLabel(size == WidgetSize::medium
-                ? tr("Last %1 days").arg(WidgetSettings::stripDays)
-                : tr("Last %1 weeks").arg(WidgetSettings::calendarWeeks),
-            font());
+        parts_.fixedWindow
+            = plainLabel(size == WidgetSize::medium ? tr("Last %1 days").arg(WidgetSettings::stripDays)
+                                                    : tr("Last %1 weeks").arg(WidgetSettings::calendarWeeks),
+                font());
         setTone(*parts_.fixedWindow, Tone::secondary);
         fixedWindowRow_ = addRow(tr("Window"), parts_.fixedWindow);
     }
@@ -208,9 +206,8 @@ void WidgetSizeSection::refresh()
     if (parts_.view != nullptr) {
         showBlocked(*parts_.view, [&](SegmentedPicker& p) { p.setCurrent(static_cast<int>(panel.chartStyle)); });
         // A stored window the picker does not offer shows no item.
-        showBlocked(*parts_.window, [&](QComboBox& c) {
-            c.setCurrentIndex(c.findData(QVariant::fromValue<qlonglong>(panel.windowDays)));
-        });
+        showBlocked(*parts_.window,
+            [&](QComboBox& c) { c.setCurrentIndex(c.findData(QVariant::fromValue<qlonglong>(panel.windowDays))); });
         const bool grid = panel.chartStyle == ChartStyle::grid;
         fixedWindowRow_->setVisible(grid);
         windowRow_->setVisible(!grid);

@@ -157,8 +157,8 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
         "No daily PR quota is on, so this shows today's count. Turn one on in Settings.");
     EXPECT_EQ(items(*parts(WidgetSize::large).window), (QStringList {"Last 30 days", "Last 90 days"}));
     EXPECT_EQ(items(*parts(WidgetSize::small).headline), (QStringList {"Daily PR quota", "Today's count"}));
-    EXPECT_EQ(items(*parts(WidgetSize::medium).metric),
-        (QStringList {"Contributions", "PRs opened", "Authored PRs merged"}));
+    EXPECT_EQ(
+        items(*parts(WidgetSize::medium).metric), (QStringList {"Contributions", "PRs opened", "Authored PRs merged"}));
     const QStringList titles {"Small widget", "Medium widget", "Large widget"};
     const QStringList details {"Headline and last sync time.", "Headline and the last 7 days as tiles.",
         "Headline and a calendar grid, columns, or line."};
@@ -186,8 +186,7 @@ TEST_F(WidgetsTest, EachControlWritesItsOneFieldOfItsOwnSizeOnly)
         {"small metric", WidgetSize::small, metricOpened, [](auto& p) { p.metric = Metric::prsOpened; }},
         {"medium metric", WidgetSize::medium, metricOpened, [](auto& p) { p.metric = Metric::prsOpened; }},
         {"large metric", WidgetSize::large, metricOpened, [](auto& p) { p.metric = Metric::prsOpened; }},
-        {"large view", WidgetSize::large,
-            [](const auto& p) { QTest::mouseClick(&p.view->segment(0), Qt::LeftButton); },
+        {"large view", WidgetSize::large, [](const auto& p) { QTest::mouseClick(&p.view->segment(0), Qt::LeftButton); },
             [](auto& p) { p.chartStyle = ChartStyle::grid; }},
         {"large window", WidgetSize::large, [](const auto& p) { choose(*p.window, 0); },
             [](auto& p) { p.windowDays = 30; }},
@@ -251,8 +250,8 @@ TEST_F(WidgetsTest, PreviewsAreTheWidgetsFramesOnTheirCardInEitherAppearance)
             syncSample(samplePullRequests());
         const SystemColors& system = SystemColors::of(dark);
         const QSize frames[] = {{170, 170}, {364, 170}, {364, 382}};
-        const char* names[] = {"Preview of the small widget", "Preview of the medium widget",
-            "Preview of the large widget"};
+        const char* names[]
+            = {"Preview of the small widget", "Preview of the medium widget", "Preview of the large widget"};
         for (const WidgetSize size : {WidgetSize::small, WidgetSize::medium, WidgetSize::large}) {
             const auto index = static_cast<std::size_t>(size);
             WidgetPreview& preview = *parts(size).preview;
@@ -267,7 +266,8 @@ TEST_F(WidgetsTest, PreviewsAreTheWidgetsFramesOnTheirCardInEitherAppearance)
                 EXPECT_TRUE(near(pixelAt(image, 10, w > 200 ? 100 : 80), system.tertiaryFill, 4))
                     << "fill inside the margin, " << index;
                 EXPECT_TRUE(near(pixelAt(image, w / 2, 0.25), system.separator, 12)) << "the top edge, " << index;
-                EXPECT_FALSE(near(pixelAt(image, 1, 1), system.tertiaryFill, 4)) << "outside the rounded corner, " << index;
+                EXPECT_FALSE(near(pixelAt(image, 1, 1), system.tertiaryFill, 4))
+                    << "outside the rounded corner, " << index;
                 writeArtifact(image,
                     QStringLiteral("widgets-preview-%1-%2-x%3")
                         .arg(QString::fromStdString(title(size)), dark ? "dark" : "light")
@@ -314,9 +314,8 @@ TEST_F(WidgetsTest, ThePreviewsAgeTextTurnsAtEachMinuteOfTheClock)
     syncSample(samplePullRequests());
     const Instant synced = *model->snapshot().lastSuccessfulSync;
     WidgetPreview& preview = *parts(WidgetSize::medium).preview;
-    const auto footer = [&] {
-        return widgetContentModel(preview.content().data(), preview.content().context()).footerSync;
-    };
+    const auto footer
+        = [&] { return widgetContentModel(preview.content().data(), preview.content().context()).footerSync; };
     auto* timer = preview.ageTimer().findChild<QTimer*>(QStringLiteral("syncLineTimer"));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
