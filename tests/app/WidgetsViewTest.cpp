@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -256,7 +257,12 @@ TEST_F(WidgetsTest, PreviewsAreTheWidgetsFramesOnTheirCardInEitherAppearance)
             const auto index = static_cast<std::size_t>(size);
             WidgetPreview& preview = *parts(size).preview;
             EXPECT_EQ(preview.size(), frames[index]);
-            EXPECT_EQ(preview.accessibleName(), names[index]);
+            // One element for a screen reader that holds the widget's own named parts.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&preview);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), names[index]);
+            ASSERT_EQ(accessible->childCount(), 1);
+            EXPECT_EQ(accessible->child(0)->object(), &preview.content());
             EXPECT_EQ(preview.content().data().size, size);
             EXPECT_EQ(preview.content().data().snapshot, model->snapshot());
             EXPECT_EQ(preview.content().context().dark, dark) << "the application's appearance";
@@ -334,4 +340,46 @@ TEST_F(WidgetsTest, ThePreviewsAgeTextTurnsAtEachMinuteOfTheClock)
     EXPECT_TRUE(footer().endsWith("(1h 06m ago)")) << footer().toStdString();
     EXPECT_LE(timer->interval(), 60 * 1000);
     writeArtifact(preview, QStringLiteral("widgets-preview-age"));
+}
+
+TEST_F(WidgetsTest, TabReachesEveryControlAndEachIsNamedForAScreenReader)
+{
+    storeSettings(distinctSettings()); // the large size in the line view: its window picker shows
+    showWidgets();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    parts(WidgetSize::small).headline->setFocus();
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != nullptr; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (std::find(reached.begin(), reached.end(), focus) != reached.end())
+            break; // round again
+        reached.push_back(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    std::vector<QWidget*> controls;
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::medium, WidgetSize::large}) {
+        controls.push_back(parts(size).headline);
+        controls.push_back(parts(size).metric);
+    }
+    const auto& large = parts(WidgetSize::large);
+    controls.push_back(large.window);
+    const auto segments = large.view->findChildren<QAbstractButton*>();
+    EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [&](QAbstractButton* segment) {
+        return std::find(reached.begin(), reached.end(), segment) != reached.end();
+    })) << "the view picker is one stop (the arrow keys move between its segments)";
+    for (QWidget* control : controls) {
+        EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end())
+            << control->metaObject()->className();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
+    }
+    for (const auto& widget : reached)
+        EXPECT_EQ(dynamic_cast<WidgetPreview*>(widget), nullptr) << "a preview is no control";
+    // Pop-up pickers are named by their row's title (a Linux screen reader also hears it through the buddy label).
+    EXPECT_EQ(large.window->accessibleName(), "Window");
+    EXPECT_EQ(large.view->accessibleName(), "View");
+    EXPECT_EQ(parts(WidgetSize::medium).headline->accessibleName(), "Headline");
+    EXPECT_EQ(parts(WidgetSize::small).metric->accessibleName(), "Count");
 }
