@@ -26,30 +26,20 @@ constexpr int kRowSpacing = 8;
 constexpr int kPreviewPadding = 6;
 constexpr int kHeaderSpacing = 2;
 
-QString sizeTitle(WidgetSize size)
+// The header of a size: its title and what it shows.
+std::pair<QString, QString> sizeHeader(WidgetSize size)
 {
     switch (size) {
     case WidgetSize::small:
-        return WidgetSizeSection::tr("Small widget");
+        return {WidgetSizeSection::tr("Small widget"), WidgetSizeSection::tr("Headline and last sync time.")};
     case WidgetSize::medium:
-        return WidgetSizeSection::tr("Medium widget");
+        return {
+            WidgetSizeSection::tr("Medium widget"), WidgetSizeSection::tr("Headline and the last 7 days as tiles.")};
     case WidgetSize::large:
         break;
     }
-    return WidgetSizeSection::tr("Large widget");
-}
-
-QString sizeDetail(WidgetSize size)
-{
-    switch (size) {
-    case WidgetSize::small:
-        return WidgetSizeSection::tr("Headline and last sync time.");
-    case WidgetSize::medium:
-        return WidgetSizeSection::tr("Headline and the last 7 days as tiles.");
-    case WidgetSize::large:
-        break;
-    }
-    return WidgetSizeSection::tr("Headline and a calendar grid, columns, or line.");
+    return {WidgetSizeSection::tr("Large widget"),
+        WidgetSizeSection::tr("Headline and a calendar grid, columns, or line.")};
 }
 
 QLabel* plainLabel(const QString& text, const QFont& font)
@@ -79,6 +69,15 @@ E caseAt(int index)
 
 } // namespace
 
+GlassCard* formCard(QVBoxLayout** rows)
+{
+    auto* card = new GlassCard(kCardRadius);
+    *rows = new QVBoxLayout(card);
+    (*rows)->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
+    (*rows)->setSpacing(kRowSpacing);
+    return card;
+}
+
 WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* parent)
     : QWidget(parent)
     , model_(model)
@@ -90,18 +89,15 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
 
     auto* header = new QVBoxLayout;
     header->setSpacing(kHeaderSpacing);
-    parts_.title = plainLabel(sizeTitle(size), viewFont(TextStyle::headline));
-    parts_.detail = plainLabel(sizeDetail(size), viewFont(TextStyle::caption));
+    const auto [heading, detail] = sizeHeader(size);
+    parts_.title = plainLabel(heading, viewFont(TextStyle::headline));
+    parts_.detail = plainLabel(detail, viewFont(TextStyle::caption));
     setTone(*parts_.detail, Tone::secondary);
     header->addWidget(parts_.title);
     header->addWidget(parts_.detail);
     column->addLayout(header);
 
-    auto* card = new GlassCard(kCardRadius);
-    rows_ = new QVBoxLayout(card);
-    rows_->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
-    rows_->setSpacing(kRowSpacing);
-    column->addWidget(card);
+    column->addWidget(formCard(&rows_));
 
     parts_.preview = new WidgetPreview(size, model.clock());
     auto* previewRow = new QHBoxLayout;

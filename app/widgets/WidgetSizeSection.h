@@ -12,8 +12,12 @@ class QVBoxLayout;
 namespace vesk {
 
 class AppModel;
+class GlassCard;
 class SegmentedPicker;
 class WidgetPreview;
+
+// A card of the Widgets section's form: its rows in a column, inset from its rounded edge.
+GlassCard* formCard(QVBoxLayout** rows);
 
 // One widget size's part of the Widgets tab: its header (title and what the size shows) over a card with the live
 // preview and the controls of that size's panel. Each control writes its one field of this size's panel through

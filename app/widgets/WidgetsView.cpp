@@ -13,8 +13,6 @@ namespace vesk {
 
 namespace {
 
-constexpr qreal kCardRadius = 10;
-constexpr int kCardInset = 12;
 constexpr int kSectionSpacing = 20;
 constexpr int kInsetX = 20;
 constexpr int kInsetY = 12;
@@ -33,9 +31,8 @@ WidgetsView::WidgetsView(AppModel& model, QWidget* parent)
     column->setContentsMargins(kInsetX, kInsetY, kInsetX, kInsetY);
     column->setSpacing(kSectionSpacing);
 
-    auto* introCard = new GlassCard(kCardRadius);
-    auto* introLayout = new QVBoxLayout(introCard);
-    introLayout->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
+    QVBoxLayout* introLayout = nullptr;
+    auto* introCard = formCard(&introLayout);
     intro_ = new WrappingLabel(tr("Each size has its own settings, separate from the Activity tab. Add widgets by "
                                   "starting veskograph-widget --size small, medium or large."));
     intro_->setFont(viewFont(TextStyle::caption));

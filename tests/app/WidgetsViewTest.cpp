@@ -32,16 +32,8 @@ struct WidgetsTest : ScreenTest {
     {
         if (!model)
             start();
-        window = std::make_unique<QWidget>();
-        setAppearance(*window, dark);
-        setVeskTheme(*window, model->settings().theme.resolved());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
         view = new WidgetsView(*model);
-        layout->addWidget(view);
-        window->resize(720, 1500); // every section in view
-        window->show();
-        settleLayout();
+        showScreen(view, {720, 1500}, dark); // every section in view
         return *view;
     }
 
