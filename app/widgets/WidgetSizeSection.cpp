@@ -11,6 +11,7 @@
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SectionHeader.h"
 #include "app/widgets/WidgetPreview.h"
 #include "settings/WidgetSettings.h"
 #include "text/EnumText.h"
@@ -24,7 +25,6 @@ constexpr qreal kCardRadius = 10;
 constexpr int kCardInset = 12;
 constexpr int kRowSpacing = 8;
 constexpr int kPreviewPadding = 6;
-constexpr int kHeaderSpacing = 2;
 
 // The header of a size: its title and what it shows.
 std::pair<QString, QString> sizeHeader(WidgetSize size)
@@ -42,11 +42,10 @@ std::pair<QString, QString> sizeHeader(WidgetSize size)
         WidgetSizeSection::tr("Headline and a calendar grid, columns, or line.")};
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font)
+QLabel* plainLabel(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
     return label;
 }
 
@@ -87,15 +86,9 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    auto* header = new QVBoxLayout;
-    header->setSpacing(kHeaderSpacing);
     const auto [heading, detail] = sizeHeader(size);
-    parts_.title = plainLabel(heading, viewFont(TextStyle::headline));
-    parts_.detail = plainLabel(detail, viewFont(TextStyle::caption));
-    setTone(*parts_.detail, Tone::secondary);
-    header->addWidget(parts_.title);
-    header->addWidget(parts_.detail);
-    column->addLayout(header);
+    parts_.header = new SectionHeader(heading, detail);
+    column->addWidget(parts_.header);
 
     column->addWidget(formCard(&rows_));
 
@@ -142,8 +135,7 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
     if (size != WidgetSize::small) {
         parts_.fixedWindow
             = plainLabel(size == WidgetSize::medium ? tr("Last %1 days").arg(WidgetSettings::stripDays)
-                                                    : tr("Last %1 weeks").arg(WidgetSettings::calendarWeeks),
-                font());
+                                                    : tr("Last %1 weeks").arg(WidgetSettings::calendarWeeks));
         setTone(*parts_.fixedWindow, Tone::secondary);
         fixedWindowRow_ = addRow(tr("Window"), parts_.fixedWindow);
     }
@@ -161,7 +153,7 @@ QWidget* WidgetSizeSection::addRow(const QString& label, QWidget* control, QLabe
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* title = plainLabel(label, font());
+    auto* title = plainLabel(label);
     title->setBuddy(control);
     control->setAccessibleName(label);
     line->addWidget(title);

@@ -13,6 +13,7 @@ namespace vesk {
 
 class AppModel;
 class GlassCard;
+class SectionHeader;
 class SegmentedPicker;
 class WidgetPreview;
 
@@ -29,8 +30,7 @@ class WidgetSizeSection final : public QWidget {
 public:
     // The section's parts; those a size does not have are null.
     struct Parts {
-        QLabel* title = nullptr;
-        QLabel* detail = nullptr;
+        SectionHeader* header = nullptr;
         WidgetPreview* preview = nullptr;
         QComboBox* headline = nullptr;
         QLabel* quotaNote = nullptr; // the headline asks for a quota and none is on

@@ -13,6 +13,7 @@
 
 #include "app-tests/ScreenFixture.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/settings/SectionHeader.h"
 #include "app/widgets/WidgetPreview.h"
 #include "app/widgets/WidgetSizeSection.h"
 #include "app/widgets/WidgetsView.h"
@@ -156,8 +157,8 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
     const QStringList details {"Headline and last sync time.", "Headline and the last 7 days as tiles.",
         "Headline and a calendar grid, columns, or line."};
     for (const WidgetSize size : {WidgetSize::small, WidgetSize::medium, WidgetSize::large}) {
-        EXPECT_EQ(parts(size).title->text(), titles[static_cast<int>(size)]);
-        EXPECT_EQ(parts(size).detail->text(), details[static_cast<int>(size)]);
+        EXPECT_EQ(parts(size).header->title(), titles[static_cast<int>(size)]);
+        EXPECT_EQ(parts(size).header->detail(), details[static_cast<int>(size)]);
     }
     EXPECT_TRUE(view->intro().text().contains("veskograph-widget --size small, medium or large"));
 }
