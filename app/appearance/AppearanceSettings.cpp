@@ -88,8 +88,7 @@ QVBoxLayout* sectionLayout(QWidget* section)
 
 AppearanceSettings::AppearanceSettings(AppModel& model, QWidget* parent)
     : AppearanceSettings(model, Debounce::standard(), parent)
-{
-}
+{ }
 
 AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce> debounce, QWidget* parent)
     : QWidget(parent)
@@ -154,11 +153,14 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
 
     connect(appearancePicker_, &SegmentedPicker::chosen, this, [this](int index) {
         if (model_)
-            writeSetting(*model_, [&](DashboardSettings& s) { s.appearance = allCases<AppearanceMode>().at(static_cast<std::size_t>(index)); });
+            writeSetting(*model_, [&](DashboardSettings& s) {
+                s.appearance = allCases<AppearanceMode>().at(static_cast<std::size_t>(index));
+            });
     });
     connect(densityPicker_, &SegmentedPicker::chosen, this, [this](int index) {
         if (model_)
-            writeSetting(*model_, [&](DashboardSettings& s) { s.density = allCases<Density>().at(static_cast<std::size_t>(index)); });
+            writeSetting(*model_,
+                [&](DashboardSettings& s) { s.density = allCases<Density>().at(static_cast<std::size_t>(index)); });
     });
     connect(reset_, &QPushButton::clicked, this, [this] { state_->apply(ColorTheme::standard()); });
     connect(&model, &AppModel::settingsChanged, this, [this] {

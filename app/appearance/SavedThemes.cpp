@@ -291,8 +291,8 @@ std::unique_ptr<QMenu> SavedThemesView::makeContextMenu(const SavedTheme& saved)
     menu->setAccessibleName(fromUtf8(saved.name));
     const std::string id = saved.id;
     menu->addAction(tr("Rename…"), this, [this, id] { beginNaming({ThemeNaming::Kind::rename, id}); });
-    QAction* update = menu->addAction(
-        tr("Update with Current Colors"), this, [this, id] { savedThemes::update(state_, id); });
+    QAction* update
+        = menu->addAction(tr("Update with Current Colors"), this, [this, id] { savedThemes::update(state_, id); });
     update->setEnabled(state_.draft().presetID != id);
     menu->addSeparator();
     menu->addAction(tr("Delete…"), this, [this, saved] { beginDeleting(saved); });
