@@ -52,8 +52,7 @@ const std::vector<DashboardSnapshot::Point>& previewTileSample()
 
 const std::vector<DashboardSnapshot::Point>& previewChartSample()
 {
-    static const auto sample
-        = previewSeries({2, 4, 1, 0, 6, 8, 3, 5, 7, 2, 9, 4, 6, 10, 3, 7, 5, 8, 11, 6, 4}, true);
+    static const auto sample = previewSeries({2, 4, 1, 0, 6, 8, 3, 5, 7, 2, 9, 4, 6, 10, 3, 7, 5, 8, 11, 6, 4}, true);
     return sample;
 }
 
@@ -76,7 +75,8 @@ ThemePreview::Layout ThemePreview::layout(int width) const
     const auto count = static_cast<qreal>(previewTileSample().size());
     const qreal tileWidth = std::max<qreal>(0, (inner - kTileSpacing * (count - 1)) / count);
     for (std::size_t i = 0; i < previewTileSample().size(); ++i)
-        layout.tiles.emplace_back(kMargin + static_cast<qreal>(i) * (tileWidth + kTileSpacing), y, tileWidth, kTileHeight);
+        layout.tiles.emplace_back(
+            kMargin + static_cast<qreal>(i) * (tileWidth + kTileSpacing), y, tileWidth, kTileHeight);
     y += kTileHeight + kSpacing;
     layout.chart = QRectF(kMargin, y, inner, kChartHeight);
     y += kChartHeight + kSpacing;

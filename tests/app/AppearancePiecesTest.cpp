@@ -40,8 +40,7 @@ TEST(PresetSwatch, DrawsTheRightPalettesAndNamesThemPlainly)
         {"saved, two palettes", {"Mine", both, false, false, true, false}, {both.light, *both.dark},
             "Mine: light colors above, dark below", "Mine"},
         {"preset in a dark page", {"Sunset", both, false, true, false, false}, {*both.dark}, "Sunset", "Sunset"},
-        {"preset without dark, dark page", {"Flat", shared, false, true, false, false}, {shared.light}, "Flat",
-            "Flat"},
+        {"preset without dark, dark page", {"Flat", shared, false, true, false, false}, {shared.light}, "Flat", "Flat"},
         {"colour-blind safe", {"Mono", both, true, false, false, true}, {both.light}, "Mono, colorblind-safe",
             "Mono, colorblind-safe"},
     };
@@ -82,7 +81,8 @@ TEST(PresetSwatch, OnlyTheSelectedOneHasTheMarkAndTheHeavyBorder)
     const QImage image = renderWidget(row, 2);
     writeArtifact(image, "appearance-swatches");
     const auto at = [&](int index, qreal x, qreal y) {
-        return pixelAt(image, swatches[static_cast<std::size_t>(index)]->x() + x, swatches[static_cast<std::size_t>(index)]->y() + y);
+        return pixelAt(image, swatches[static_cast<std::size_t>(index)]->x() + x,
+            swatches[static_cast<std::size_t>(index)]->y() + y);
     };
     // The check mark's black disc at the top-trailing corner of the selected one only.
     EXPECT_TRUE(near(at(0, 100 - 3 - 3, 3 + 5), Qt::black, 40));
@@ -103,8 +103,8 @@ TEST(SwatchGridLayout, FitsColumnsOf88To120WithSpacing10)
         int columns;
         int columnWidth;
     };
-    for (const auto& c : {Case {0, 1, 0}, Case {60, 1, 60}, Case {185, 1, 120}, Case {186, 2, 88},
-             Case {300, 3, 93}, Case {400, 4, 92}, Case {540, 5, 100}, Case {900, 9, 91}}) {
+    for (const auto& c : {Case {0, 1, 0}, Case {60, 1, 60}, Case {185, 1, 120}, Case {186, 2, 88}, Case {300, 3, 93},
+             Case {400, 4, 92}, Case {540, 5, 100}, Case {900, 9, 91}}) {
         const auto layout = SwatchGridLayout::forWidth(c.width);
         EXPECT_EQ(layout.columns, c.columns) << c.width;
         EXPECT_EQ(layout.columnWidth, c.columnWidth) << c.width;
