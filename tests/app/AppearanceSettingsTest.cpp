@@ -14,8 +14,12 @@
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/SavedThemes.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/settings/SettingsView.h"
+#include "app/shell/SettingsFocus.h"
+#include "platform/LoginItem.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
+#include <QVBoxLayout>
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -288,4 +292,35 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     settleLayout();
     EXPECT_FALSE(saved.block().isVisible());
     EXPECT_FALSE(saved.updateButton().isVisible());
+}
+
+TEST_F(AppearancePageTest, ThePageIsTheFifthBlockOfTheSettingsFormAndCarriesTheAppearanceAnchor)
+{
+    startWith(octoSettings());
+    LoginItem loginItem;
+    SettingsFocus focus;
+    QWidget root;
+    appearance->attach(root);
+    auto* layout = new QVBoxLayout(&root);
+    auto* form = new SettingsView({*model, *updater, loginItem, {}}, focus);
+    layout->addWidget(form);
+    root.resize(600, 500);
+    root.show();
+    settleLayout();
+    auto* placed = form->block(SettingsView::Block::appearance).findChild<AppearanceSettings*>();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(form->anchorWidget(SettingsAnchor::appearance), &placed->appearanceSection());
+    EXPECT_EQ(placed->appearanceSection().objectName(), QStringLiteral("appearance"));
+
+    std::vector<SettingsAnchor> revealed;
+    QObject::connect(form, &SettingsView::revealed, [&](SettingsAnchor anchor) { revealed.push_back(anchor); });
+    focus.setValue(SettingsAnchor::appearance);
+    ASSERT_TRUE(processEventsUntil([&] { return !revealed.empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return placed->appearanceSection().mapTo(form, QPoint(0, 0)).y() < 40; }));
+    writeArtifact(root, "appearance-in-settings-form");
+
+    // Leaving the tab deletes the form: an edit still pausing is written.
+    placed->state().setDraft(edited(ColorTheme::standard(), 0.6));
+    delete form;
+    EXPECT_EQ(model->settings().theme, edited(ColorTheme::standard(), 0.6));
 }
