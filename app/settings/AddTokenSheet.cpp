@@ -53,8 +53,8 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     auto* tokenLabel = new QLabel(tr("Token"), this);
     token_ = new QLineEdit(this);
     token_->setEchoMode(QLineEdit::Password);
-    token_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
-        | Qt::ImhNoAutoUppercase);
+    token_->setInputMethodHints(
+        Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     // A fixed name: the field's text never reaches a screen reader.
     token_->setAccessibleName(tr("Token"));
     token_->setPlaceholderText(tr("Paste token"));

@@ -33,7 +33,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 QLabel* pageLink(const QString& title, const QUrl& page, QWidget* parent)
 {
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
+    auto* link
+        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::StrongFocus);

@@ -144,23 +144,29 @@ void SettingsView::buildPullRequests()
 }
 
 // Block 4: the time zone days are counted in.
-void SettingsView::buildTimeZone() {}
+void SettingsView::buildTimeZone()
+{ }
 
 // Block 5: the appearance page, straight in the form (it brings its own sections and sets the appearance anchor
 // on its first one).
-void SettingsView::buildAppearance() {}
+void SettingsView::buildAppearance()
+{ }
 
 // Block 6: the login item.
-void SettingsView::buildGeneral() {}
+void SettingsView::buildGeneral()
+{ }
 
 // Block 7: update checks.
-void SettingsView::buildUpdates() {}
+void SettingsView::buildUpdates()
+{ }
 
 // Block 8: removing all data; its button calls confirmRemoval().
-void SettingsView::buildUninstall() {}
+void SettingsView::buildUninstall()
+{ }
 
 // Block 9: the running build.
-void SettingsView::buildAbout() {}
+void SettingsView::buildAbout()
+{ }
 
 QWidget* SettingsView::anchorWidget(SettingsAnchor anchor) const
 {

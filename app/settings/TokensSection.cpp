@@ -163,9 +163,8 @@ void TokensSection::refreshClassic()
     const auto& tokens = model_.tokens();
     const bool classicSaved = std::any_of(
         tokens.begin(), tokens.end(), [](const TokenEntry& t) { return t.kind == AccessToken::Kind::classic; });
-    classicCaption_->setText(classicSaved
-            ? tr("Remove classic tokens to turn this off.")
-            : tr("Allows classic tokens, which can't be read-only. Not recommended."));
+    classicCaption_->setText(classicSaved ? tr("Remove classic tokens to turn this off.")
+                                          : tr("Allows classic tokens, which can't be read-only. Not recommended."));
     showBlocked(*classicSwitch_, [this](QCheckBox& box) { box.setChecked(model_.allowsClassicTokens()); });
     classicSwitch_->setEnabled(!classicSaved);
 }

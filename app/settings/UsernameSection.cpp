@@ -63,8 +63,7 @@ void AccountAvatar::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(rect()));
     if (letter_.isEmpty()) {
-        const QRectF person(
-            (width() - kPersonSide) / 2.0, (height() - kPersonSide) / 2.0, kPersonSide, kPersonSide);
+        const QRectF person((width() - kPersonSide) / 2.0, (height() - kPersonSide) / 2.0, kPersonSide, kPersonSide);
         paintIcon(painter, person, Icon::person, toneColor(Tone::secondary, context));
         return;
     }
@@ -141,8 +140,9 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
     setTone(*note_, Tone::secondary);
     noteRow->addWidget(note_, 1, Qt::AlignTop);
     info_ = new InfoButton(QStringLiteral("About the public profile"),
-        QStringList {tr("Without a token, Veskograph reads the contribution calendar on the public GitHub profile. That "
-                        "page is not an official API, so it can change or break."),
+        QStringList {
+            tr("Without a token, Veskograph reads the contribution calendar on the public GitHub profile. That "
+               "page is not an official API, so it can change or break."),
             tr("Private activity appears only as anonymous counts, and only if the profile shows private "
                "contributions."),
             tr("With tokens, the account is the tokens' owner and this username is kept for when you remove them.")},
