@@ -23,7 +23,8 @@ QMessageBox* openDeleteConfirmation(QWidget* parent, const std::string& name, co
     dialog->setText(title);
     dialog->setTextFormat(Qt::PlainText);
     dialog->setInformativeText(message);
-    QPushButton* removeButton = dialog->addButton(QCoreApplication::translate("vesk::DeleteConfirmation", "Delete"), QMessageBox::DestructiveRole);
+    QPushButton* removeButton = dialog->addButton(
+        QCoreApplication::translate("vesk::DeleteConfirmation", "Delete"), QMessageBox::DestructiveRole);
     QPushButton* cancel = dialog->addButton(QMessageBox::Cancel);
     removeButton->setAutoDefault(false);
     dialog->setDefaultButton(cancel);
