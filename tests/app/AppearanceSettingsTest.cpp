@@ -324,3 +324,51 @@ TEST_F(AppearancePageTest, ThePageIsTheFifthBlockOfTheSettingsFormAndCarriesTheA
     delete form;
     EXPECT_EQ(model->settings().theme, edited(ColorTheme::standard(), 0.6));
 }
+
+TEST_F(AppearancePageTest, ResetGoesBackToTheStandardThemeAndIsOffWhileItIsInUse)
+{
+    auto& shown = showPage();
+    EXPECT_FALSE(shown.resetButton().isEnabled());
+    // Any edit of the first preset clears its id, so the draft is no longer the standard theme.
+    shown.state().setDraft(edited(ColorTheme::standard()));
+    EXPECT_TRUE(shown.resetButton().isEnabled());
+    EXPECT_EQ(selectedIndex(shown.presets()), -1);
+    QTest::mouseClick(&shown.resetButton(), Qt::LeftButton);
+    EXPECT_EQ(model->settings().theme, ColorTheme::standard());
+    EXPECT_EQ(selectedIndex(shown.presets()), 0);
+    EXPECT_FALSE(shown.resetButton().isEnabled());
+}
+
+TEST_F(AppearancePageTest, NamingEndsOtherTypingFirstAndEscapeCancelsIt)
+{
+    auto settings = octoSettings();
+    settings.savedThemes = {{"A1", "Dusk", [] {
+                                 auto theme = ColorTheme::standard();
+                                 theme.presetID = "A1";
+                                 return theme;
+                             }()}};
+    auto& shown = showPage(settings);
+    // A field elsewhere on the page being typed into.
+    auto* field = new QLineEdit;
+    shown.previewContent().addWidget(field);
+    settleLayout();
+    QApplication::setActiveWindow(window.get());
+    field->setFocus();
+    QTest::keyClicks(field, "typed");
+    ASSERT_TRUE(field->hasFocus());
+    int endedEditing = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { ++endedEditing; });
+
+    auto& saved = shown.savedThemes();
+    saved.makeContextMenu(settings.savedThemes[0])->actions()[0]->trigger();
+    EXPECT_EQ(endedEditing, 1);
+    auto* dialog = saved.namingDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameField().text(), QStringLiteral("Dusk"));
+    EXPECT_EQ(saved.naming(), (ThemeNaming {ThemeNaming::Kind::rename, "A1"}));
+    dialog->nameField().setText(QStringLiteral("Dawn"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(saved.naming(), std::nullopt);
+    EXPECT_EQ(model->settings().savedThemes[0].name, "Dusk");
+}
