@@ -41,7 +41,7 @@ SwatchGrid::SwatchGrid(QWidget* parent)
     setSizePolicy(policy);
 }
 
-void SwatchGrid::show(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act)
+void SwatchGrid::setSwatches(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act)
 {
     act_ = act;
     const bool sameCount = swatches.size() == swatches_.size();
@@ -129,7 +129,8 @@ void PresetGrid::refresh(bool darkScheme)
         swatches.push_back({fromUtf8(preset.name()), preset.theme(), preset.isColorblindSafe(), darkScheme, false,
             state_.draft().presetID == preset.id()});
     }
-    show(swatches, [this](int index) { state_.apply(ThemePreset::all().at(static_cast<std::size_t>(index)).theme()); });
+    setSwatches(
+        swatches, [this](int index) { state_.apply(ThemePreset::all().at(static_cast<std::size_t>(index)).theme()); });
 }
 
 } // namespace vesk

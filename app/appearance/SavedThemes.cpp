@@ -171,7 +171,7 @@ void SavedThemesView::refresh(bool darkScheme)
         swatches.push_back(
             {fromUtf8(theme.name), theme.theme, false, darkScheme, true, state_.draft().presetID == theme.id});
     }
-    grid_->show(swatches, [this](int index) {
+    grid_->setSwatches(swatches, [this](int index) {
         const auto* current = state_.settings();
         if (current && index < static_cast<int>(current->savedThemes.size()))
             state_.apply(current->savedThemes[static_cast<std::size_t>(index)].theme);
