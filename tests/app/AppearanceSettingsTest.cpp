@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -360,7 +361,15 @@ TEST_F(AppearancePageTest, NamingEndsOtherTypingFirstAndEscapeCancelsIt)
     QObject::connect(field, &QLineEdit::editingFinished, [&] { ++endedEditing; });
 
     auto& saved = shown.savedThemes();
-    saved.makeContextMenu(settings.savedThemes[0])->actions()[0]->trigger();
+    // A right-click (or the menu key) on the swatch opens its menu; Rename is its first item.
+    QWidget* swatch = saved.grid().swatches().at(0);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), swatch->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(swatch, &click);
+    QMenu* menu = saved.contextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->actions().at(0)->trigger();
+    menu->close();
     EXPECT_EQ(endedEditing, 1);
     auto* dialog = saved.namingDialog();
     ASSERT_NE(dialog, nullptr);
