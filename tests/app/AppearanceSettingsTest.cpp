@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include "app-tests/AppearanceFixture.h"
 #include "app/appearance/PresetGrid.h"
@@ -20,7 +21,6 @@
 #include "platform/LoginItem.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
-#include <QVBoxLayout>
 
 using namespace vesk;
 using namespace vesk::testing;

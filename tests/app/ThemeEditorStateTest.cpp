@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app-tests/AppearanceFixture.h"
 #include <QTest>
 
+#include "app-tests/AppearanceFixture.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "theme/ThemePreset.h"
 
