@@ -93,7 +93,10 @@ QSize SwatchGrid::sizeHint() const
 
 QSize SwatchGrid::minimumSizeHint() const
 {
-    return {SwatchGridLayout::kMinimumColumn, heightForWidth(SwatchGridLayout::kMinimumColumn)};
+    // One row: the height the grid really needs comes from heightForWidth at the width it gets, so that a narrow
+    // minimum (every swatch in one column) never makes the form taller than its content.
+    return {SwatchGridLayout::kMinimumColumn,
+        std::min(heightForWidth(SwatchGridLayout::kMinimumColumn), PresetSwatch::swatchHeight() + 2 * kPadding)};
 }
 
 void SwatchGrid::resizeEvent(QResizeEvent*)

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -69,6 +71,8 @@ TEST_F(AppearancePageTest, ChoosingAPresetWritesAtOnceAndSelectsItsSwatch)
     EXPECT_EQ(shown.state().origin(), sunset.id());
     EXPECT_EQ(selectedIndex(shown.presets()), 4);
     EXPECT_TRUE(shown.resetButton().isEnabled());
+    // The grids ask for the height of their rows at the width they get, not of one narrow column.
+    EXPECT_FALSE(window->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     writeArtifact(*window, "appearance-page-sunset");
 }
 
@@ -146,6 +150,8 @@ TEST_F(AppearancePageTest, ADarkWindowOpensOnTheDarkPaletteWhenThereIsOne)
         auto settings = octoSettings();
         settings.appearance = AppearanceMode::dark;
         settings.theme = hasDark ? ThemePreset::all().at(4).theme() : withoutDark(ThemePreset::all().at(4).theme());
+        // A saved theme of both palettes, drawn light above dark.
+        settings.savedThemes = {{"B2", "Evening", ThemePreset::all().at(8).theme()}};
         storeSettings(settings);
         model.reset();
         window.reset();
