@@ -164,6 +164,11 @@ SectionHeader& AppearanceSettings::colorsHeader() const
     return *colorsSection_->header();
 }
 
+void AppearanceSettings::setColorsDetail(const QString& detail)
+{
+    colorsHeader().setDetail(detail);
+}
+
 void AppearanceSettings::showSettings()
 {
     if (!model_)

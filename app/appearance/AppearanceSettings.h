@@ -45,6 +45,7 @@ public:
     QVBoxLayout& previewContent() const;
     // The "Colors" header, whose detail line names the draft's origin.
     SectionHeader& colorsHeader() const;
+    void setColorsDetail(const QString& detail);
 
     SegmentedPicker& appearancePicker() const { return *appearancePicker_; }
     SegmentedPicker& densityPicker() const { return *densityPicker_; }
