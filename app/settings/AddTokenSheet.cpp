@@ -103,6 +103,14 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     connect(token_, &QLineEdit::textChanged, this, [this](const QString& typed) { add_->setEnabled(hasToken(typed)); });
     setTabOrder(name_, token_);
     token_->setFocus(Qt::OtherFocusReason);
+    fitHeight();
+}
+
+void AddTokenSheet::fitHeight()
+{
+    // The width is fixed; the wrapped texts decide the height, which a window's layout does not do by itself.
+    const QLayout& column = *layout();
+    setFixedHeight(column.hasHeightForWidth() ? column.totalHeightForWidth(kWidth) : column.totalSizeHint().height());
 }
 
 QString AddTokenSheet::message() const
@@ -146,6 +154,7 @@ void AddTokenSheet::refuse(const QString& message)
 {
     message_->setText(message);
     messageRow_->show();
+    fitHeight();
     token_->setFocus(Qt::OtherFocusReason);
 }
 
