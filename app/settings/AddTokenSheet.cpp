@@ -77,15 +77,7 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     column->addWidget(messageRow_);
 
     auto* buttons = new QHBoxLayout;
-    const QString linkTitle = tr("Create one on GitHub");
-    link_ = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(TokenPages::newFineGrainedTokenPage().toString(), linkTitle.toHtmlEscaped()),
-        this);
-    link_->setTextFormat(Qt::RichText);
-    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link_->setFocusPolicy(Qt::StrongFocus);
-    link_->setAccessibleName(linkTitle);
-    connect(link_, &QLabel::linkActivated, this, [] { openGitHubPage(TokenPages::newFineGrainedTokenPage()); });
+    link_ = makeGitHubPageLink(tr("Create one on GitHub"), TokenPages::newFineGrainedTokenPage(), this);
     buttons->addWidget(link_);
     buttons->addStretch(1);
     cancel_ = new QPushButton(tr("Cancel"), this);

@@ -31,18 +31,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* pageLink(const QString& title, const QUrl& page, QWidget* parent)
-{
-    auto* link
-        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::StrongFocus);
-    link->setAccessibleName(title);
-    QObject::connect(link, &QLabel::linkActivated, link, [page] { openGitHubPage(page); });
-    return link;
-}
-
 } // namespace
 
 RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
@@ -150,9 +138,10 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
         links->setSpacing(16);
         if (hasKind(AccessToken::Kind::fineGrained))
             links_.push_back(
-                pageLink(tr("Fine-grained tokens on GitHub"), TokenPages::fineGrainedTokensPage(), result));
+                makeGitHubPageLink(tr("Fine-grained tokens on GitHub"), TokenPages::fineGrainedTokensPage(), result));
         if (hasKind(AccessToken::Kind::classic))
-            links_.push_back(pageLink(tr("Classic tokens on GitHub"), TokenPages::classicTokensPage(), result));
+            links_.push_back(
+                makeGitHubPageLink(tr("Classic tokens on GitHub"), TokenPages::classicTokensPage(), result));
         for (QLabel* link : links_)
             links->addWidget(link);
         links->addStretch(1);

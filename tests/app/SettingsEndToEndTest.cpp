@@ -166,7 +166,8 @@ TEST_F(SettingsEndToEnd, WithoutAKeyringATokenIsNotSavedAndTheSheetSaysWhy)
     storeSettings(octoSettings());
     firstStart();
     AddTokenSheet& sheet = paste(kToken);
-    EXPECT_TRUE(sheet.message().startsWith("Couldn't save the token to the keyring. ")) << sheet.message().toStdString();
+    EXPECT_TRUE(sheet.message().startsWith("Couldn't save the token to the keyring. "))
+        << sheet.message().toStdString();
     EXPECT_GT(sheet.message().size(), QString("Couldn't save the token to the keyring. ").size()) << "with a reason";
     EXPECT_FALSE(sheet.message().contains(QString::fromStdString(kToken)));
     EXPECT_TRUE(sheet.tokenField().text().isEmpty());
