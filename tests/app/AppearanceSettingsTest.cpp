@@ -140,6 +140,7 @@ TEST_F(AppearancePageTest, AThemeAppliedElsewhereReplacesTheDraftAndItsSelection
     model->setSettings(next);
     EXPECT_EQ(shown.state().draft(), ThemePreset::all().at(7).theme());
     EXPECT_EQ(selectedIndex(shown.presets()), 7);
+    writeArtifact(*window, "appearance-page-theme-from-elsewhere");
     // The origin stays where the page last chose it.
     EXPECT_EQ(shown.state().origin(), ThemePreset::all().at(1).id());
 }
@@ -268,6 +269,7 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("Delete \u201C<i>Night</i> & Day\u201D?"));
     EXPECT_EQ(confirm->textFormat(), Qt::PlainText);
+    writeArtifact(*confirm, "appearance-delete-confirmation");
     EXPECT_EQ(confirm->informativeText(), QStringLiteral("The colors in use now stay until you choose another theme."));
     EXPECT_NE(confirm->defaultButton()->text(), QStringLiteral("Delete"));
     // Escape cancels.
@@ -382,6 +384,7 @@ TEST_F(AppearancePageTest, NamingEndsOtherTypingFirstAndEscapeCancelsIt)
     EXPECT_EQ(dialog->nameField().text(), QStringLiteral("Dusk"));
     EXPECT_EQ(saved.naming(), (ThemeNaming {ThemeNaming::Kind::rename, "A1"}));
     dialog->nameField().setText(QStringLiteral("Dawn"));
+    writeArtifact(*dialog, "appearance-rename-dialog");
     QTest::keyClick(dialog, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(saved.naming(), std::nullopt);
