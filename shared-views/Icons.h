@@ -42,6 +42,8 @@ enum class Icon {
     power, // quitting
     question, // a question mark in a circle: more about a setting
     lockOpen, // an open padlock: a less safe choice allowed
+    eye, // an eye: colour-blind safe
+    checkCircleFill, // a filled disc with a check mark cut out: the theme in use
 };
 
 Icon metricIcon(Metric metric);

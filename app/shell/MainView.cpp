@@ -7,6 +7,7 @@
 
 #include "app/dashboard/DashboardView.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SettingsView.h"
 #include "app/shell/SectionPlaceholders.h"
 #include "app/widgets/WidgetsView.h"
 
@@ -95,7 +96,7 @@ QWidget* MainView::makeSection(Tab tab)
     case Tab::widgets:
         return new WidgetsView(model_, sectionArea_);
     case Tab::settings:
-        return new SettingsPlaceholder(settingsFocus_, sectionArea_);
+        return new SettingsView(services_, settingsFocus_, sectionArea_);
     }
     return nullptr;
 }
