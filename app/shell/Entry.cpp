@@ -122,6 +122,8 @@ int runApplication(
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AppEnvironment environment = AppEnvironment::production();
+    for (const auto& problem : environment.services.problems)
+        std::cerr << "veskograph: " << problem << "\n";
     environment.platformPalette = QApplication::palette();
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);

@@ -91,6 +91,9 @@ public:
     void validate(const HTTPReply& reply) const;
 
 private:
+    // Every request goes through here: none at all while the hosts carry a refusal (offline).
+    HTTPReply send(const HTTPRequest& request, std::stop_token stop) const;
+    void requireUsableHosts() const;
     // One GraphQL exchange: the reply's payload when it carries no errors.
     template <typename Payload>
     Payload graphQL(

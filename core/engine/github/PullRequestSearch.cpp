@@ -131,8 +131,10 @@ SearchResponse GitHubClient::searchPage(
     request.timeout = requestTimeout;
     applyCommonHeaders(request, token.value());
 
+    // Refused hosts send nothing, so the limiter counts nothing either.
+    requireUsableHosts();
     searchLimiter_->acquire(stop, token.id());
-    const HTTPReply reply = transport_->send(request, stop);
+    const HTTPReply reply = send(request, stop);
 
     const auto& response = reply.response;
     const Instant now = now_();
