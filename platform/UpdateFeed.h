@@ -28,8 +28,8 @@ namespace UpdateFeed {
 inline constexpr std::size_t kMaxFeedBytes = 64 * 1024;
 inline constexpr std::size_t kMaxVersionComponents = 8;
 
-// A feed address we may fetch: https, or http to this machine (127.x.x.x, localhost, [::1]) for tests; no user
-// or password in it.
+// A feed address we may fetch: https, or http to this machine for tests (as parseLoopbackURL reads it, the same
+// check as the GitHub test hosts'); no user or password in it.
 bool isAllowedFeedURL(std::string_view url);
 // A page we may open for the user: https on github.com (default port, no user or password).
 bool isReleasePage(std::string_view url);

@@ -218,7 +218,7 @@ SingleInstance::~SingleInstance()
     // The connections, children, go after this: each closes its own socket.
     if (listener_ < 0)
         return;
-    delete incoming_;
+    delete std::exchange(incoming_, nullptr);
     ::close(listener_);
     ::unlink(socketPath().c_str());
 }
