@@ -41,7 +41,8 @@ std::string tooltipText(std::int64_t count, const CalendarDay& day)
 
 } // namespace
 
-ProfilePage profilePage(CalendarDay first, int days, bool minified, std::uint32_t seed)
+ProfilePage profilePage(CalendarDay first, int days, bool minified, std::uint32_t seed,
+    const std::function<std::int64_t(const CalendarDay&)>& countOn)
 {
     ProfilePage page;
     const std::string nl = minified ? "" : "\n";
@@ -77,10 +78,13 @@ ProfilePage profilePage(CalendarDay first, int days, bool minified, std::uint32_
             + "<span class=\"sr-only\">Weekday</span>" + nl + indent(5) + "</td>" + nl;
         for (int index = row, column = 0; index < days; index += 7, ++column) {
             const auto day = first.adding(index);
-            const auto roll = next() % 100;
-            const std::int64_t count = roll < 40 ? 0
-                : roll < 97                      ? static_cast<std::int64_t>(next() % 30 + 1)
-                                                 : 1000 + next() % 5000;
+            std::int64_t count = 0;
+            if (countOn) {
+                count = countOn(day);
+            } else {
+                const auto roll = next() % 100;
+                count = roll < 40 ? 0 : roll < 97 ? static_cast<std::int64_t>(next() % 30 + 1) : 1000 + next() % 5000;
+            }
             page.counts.insert_or_assign(day, count);
             const std::string id = "contribution-day-component-" + std::to_string(row) + "-" + std::to_string(column);
             h += indent(5) + "<td tabindex=\"0\" data-ix=\"" + std::to_string(column)

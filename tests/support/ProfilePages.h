@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -18,8 +19,9 @@ struct ProfilePage {
 };
 
 // `days` days from `first`, with counts from a fixed pseudo-random sequence (some above a thousand, written
-// with a comma). Pretty-printed with line breaks and indentation, or minified.
-ProfilePage profilePage(CalendarDay first, int days, bool minified, std::uint32_t seed = 1);
+// with a comma), or from `countOn` when given. Pretty-printed with line breaks and indentation, or minified.
+ProfilePage profilePage(CalendarDay first, int days, bool minified, std::uint32_t seed = 1,
+    const std::function<std::int64_t(const CalendarDay&)>& countOn = {});
 
 // Hostile pages of about `bytes` bytes: "<td" over and over with no ">" anywhere, and one valid cell whose
 // tool-tip text runs on for the whole size.

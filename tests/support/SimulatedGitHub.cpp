@@ -239,8 +239,11 @@ std::vector<SimulatedPullRequest> SimulatedGitHub::pullRequests(const std::strin
 
 std::int64_t SimulatedGitHub::contributionsOn(const CalendarDay& day)
 {
-    const auto mix = static_cast<std::uint64_t>(day.year() * 372 + day.month() * 31 + day.day()) * 2654435761u;
-    return static_cast<std::int64_t>((mix >> 7) % 9);
+    // A full 64-bit mix, so that neighbouring days and weeks do not fall into bands of equal counts.
+    auto mix = static_cast<std::uint64_t>(day.year() * 372 + day.month() * 31 + day.day()) + 0x9E3779B97F4A7C15ull;
+    mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::int64_t>((mix ^ (mix >> 31)) % 9);
 }
 
 std::unordered_map<CalendarDay, std::int64_t> SimulatedGitHub::profileCounts(const std::string& login) const
