@@ -7,6 +7,8 @@
 #include "app-tests/ScreenEndToEnd.h"
 #include "app-tests/ShellFixture.h"
 #include "app/common/TextLabels.h"
+#include "app/dashboard/DashboardView.h"
+#include "app/dashboard/EmptyState.h"
 #include "app/dashboard/TokenSummaryRow.h"
 #include "app/settings/AddTokenSheet.h"
 #include "app/settings/SettingsView.h"
@@ -16,6 +18,8 @@
 #include "platform/KeyringSecretStore.h"
 #include "platform/LoginItem.h"
 #include "platform/TokenStore.h"
+#include "views/ThemeEnvironment.h"
+#include "views/ViewWidgets.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -98,6 +102,20 @@ TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePull
     EXPECT_EQ(username.detailLine().text(), "Public profile (username only)");
     EXPECT_TRUE(username.statusText().startsWith("Synced ")) << username.statusText().toStdString();
     writeArtifact(*window, QStringLiteral("settings-e2e-1-username"));
+    {
+        // The Activity tab, as the user switches to it, shows the profile's calendar.
+        QWidget activity;
+        setAppearance(activity, false);
+        setVeskTheme(activity, model->settings().theme.resolved());
+        auto* shown = new DashboardView(*model, {}, &activity);
+        activity.resize(780, 860);
+        shown->resize(activity.size());
+        activity.show();
+        settleLayout();
+        EXPECT_TRUE(shown->emptyState().isHidden());
+        EXPECT_TRUE(shown->chart().isVisible());
+        writeArtifact(activity, QStringLiteral("settings-e2e-1-activity"));
+    }
 
     // A valid token: saved in the keyring, its owner verified, the pull requests counted.
     AddTokenSheet& sheet = paste(kToken);
