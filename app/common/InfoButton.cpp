@@ -132,6 +132,7 @@ void InfoButton::open()
     auto* shown = new InfoPopover(title_, paragraphs_, this);
     popover_ = shown;
     shown->showBelowAnchor();
+    emit opened();
 }
 
 void InfoButton::close()

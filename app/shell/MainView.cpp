@@ -8,7 +8,6 @@
 #include "app/dashboard/DashboardView.h"
 #include "app/model/AppModel.h"
 #include "app/settings/SettingsView.h"
-#include "app/shell/SectionPlaceholders.h"
 #include "app/widgets/WidgetsView.h"
 
 namespace vesk {

@@ -15,7 +15,6 @@
 #include "app/shell/Appearance.h"
 #include "app/shell/MainView.h"
 #include "app/shell/SectionPicker.h"
-#include "app/shell/SectionPlaceholders.h"
 #include "app/widgets/WidgetsView.h"
 #include "platform/LoginItem.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app-tests/ScreenFixture.h"
 #include "app-tests/ShellFixture.h"
@@ -32,6 +32,7 @@
 #include "app/settings/SettingsView.h"
 #include "app/settings/TokensSection.h"
 #include "app/settings/UsernameSection.h"
+#include "app/shell/Appearance.h"
 #include "app/shell/SettingsFocus.h"
 #include "platform/LoginItem.h"
 #include "platform/TokenStore.h"
@@ -61,14 +62,8 @@ struct SettingsTest : ScreenTest {
         if (!model)
             start();
         updater = quietUpdater(model->defaults());
-        window = std::make_unique<QWidget>();
-        setAppearance(*window, false);
-        setVeskTheme(*window, model->settings().theme.resolved());
-        auto* layout = new QVBoxLayout(window.get());
         view = new SettingsView(ScreenServices {*model, *updater, loginItem, [this] { ++quits; }}, focus);
-        layout->addWidget(view);
-        window->resize(size);
-        window->show();
+        showScreen(view, size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         settleLayout();
@@ -566,4 +561,33 @@ TEST_F(SettingsTest, ARemovalEndingAfterTheViewIsGoneTouchesNothing)
     ASSERT_TRUE(processEventsUntil([&] { return model->tokens().empty() && !model->gate().isRunning(); }));
     settle();
     EXPECT_TRUE(model->dataRemoved());
+}
+
+TEST_F(SettingsTest, EveryControlIsReachableByTabAndNamedForScreenReaders)
+{
+    storeSettings(octoSettings());
+    saveToken(kClassic, "Old");
+    defaults->values[AppModel::kClassicTokensKey] = true;
+    start();
+    // The program's own dark palette, set as the program sets it, so that links take its colour too.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(veskPalette(true, model->settings().theme.resolved()));
+    updater = quietUpdater(model->defaults());
+    view = new SettingsView(ScreenServices {*model, *updater, loginItem, {}}, focus);
+    showScreen(view, {720, 900}, true);
+    window->setPalette(QApplication::palette());
+    settleLayout();
+    int controls = 0;
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(view) || !(widget->focusPolicy() & Qt::TabFocus)
+            || qobject_cast<QAbstractScrollArea*>(widget) != nullptr)
+            continue;
+        ++controls;
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool named = !widget->accessibleName().isEmpty() || (button != nullptr && !button->text().isEmpty());
+        EXPECT_TRUE(named) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    EXPECT_GE(controls, 8) << "field, buttons, links, info buttons and the switch";
+    writeArtifact(*window, QStringLiteral("settings-form-dark"));
+    QApplication::setPalette(before);
 }
