@@ -1,19 +1,25 @@
 # Run by `cmake --install`: writes one desktop entry (VESK_ENTRY_TEMPLATE, for the program VESK_PROGRAM) for the
 # prefix being installed to and installs it.
-# Exec= holds the program's absolute path in double quotes, escaped by the desktop entry rules: ", `, $ and \
-# take a backslash inside the quotes, % is doubled, then the string escape doubles every backslash.
+# Exec= holds the program's absolute path, % doubled. A path with a reserved character goes in double quotes,
+# escaped by the desktop entry rules (", `, $ and \ take a backslash inside the quotes, then the string escape
+# doubles every backslash); any other path stands bare, as the generic xdg-open of xdg-utils (window-manager-only
+# sessions) takes the first word of Exec= literally, quotes and all, and then cannot start the program.
 if(IS_ABSOLUTE "${VESK_BINDIR}")
     set(exec "${VESK_BINDIR}/${VESK_PROGRAM}")
 else()
     set(exec "${CMAKE_INSTALL_PREFIX}/${VESK_BINDIR}/${VESK_PROGRAM}")
 endif()
-string(REPLACE "\\" "\\\\" exec "${exec}")
-string(REPLACE "\"" "\\\"" exec "${exec}")
-string(REPLACE "`" "\\`" exec "${exec}")
-string(REPLACE "$" "\\$" exec "${exec}")
-string(REPLACE "%" "%%" exec "${exec}")
-string(REPLACE "\\" "\\\\" exec "${exec}")
-set(VESK_DESKTOP_EXEC "\"${exec}\"")
+if(exec MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`]")
+    string(REPLACE "\\" "\\\\" exec "${exec}")
+    string(REPLACE "\"" "\\\"" exec "${exec}")
+    string(REPLACE "`" "\\`" exec "${exec}")
+    string(REPLACE "$" "\\$" exec "${exec}")
+    string(REPLACE "%" "%%" exec "${exec}")
+    string(REPLACE "\\" "\\\\" exec "${exec}")
+    set(VESK_DESKTOP_EXEC "\"${exec}\"")
+else()
+    string(REPLACE "%" "%%" VESK_DESKTOP_EXEC "${exec}")
+endif()
 configure_file("${VESK_ENTRY_TEMPLATE}" "${VESK_ENTRY_OUTPUT}" @ONLY)
 if(IS_ABSOLUTE "${VESK_DATADIR}")
     set(applications "${VESK_DATADIR}/applications")

@@ -27,7 +27,7 @@ while (($#)); do
 done
 
 # What the script itself uses; installed here rather than in packages.txt, as CI needs none of it.
-tools=(xvfb openbox trayer xdotool imagemagick x11-utils x11-apps dbus gnome-keyring)
+tools=(xvfb openbox trayer xdotool imagemagick x11-utils x11-xserver-utils x11-apps xdg-utils dbus gnome-keyring)
 missing=()
 for package in "${tools[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -73,6 +73,11 @@ export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
 export LANG=${VESK_TRY_LANG:-en_US.UTF-8}
+# The handler of veskograph:// links (a click on the widget) for the built program, as an install registers it.
+cmake -DVESK_ENTRY_TEMPLATE="$root/packaging/org.veskograph.Veskograph.desktop.in" \
+    -DVESK_ENTRY_OUTPUT="$dir/org.veskograph.Veskograph.desktop" -DVESK_PROGRAM=veskograph -DVESK_BINDIR="$build/app" \
+    -DVESK_DATADIR="$XDG_DATA_HOME" -P "$root/packaging/InstallDesktopEntry.cmake" >/dev/null
+xdg-mime default org.veskograph.Veskograph.desktop x-scheme-handler/veskograph
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 
 if xdpyinfo -display "$display" >/dev/null 2>&1; then

@@ -2,7 +2,9 @@
 # Installs the build into a temporary prefix and checks the desktop files there: the application's entry (valid,
 # the handler of veskograph:// links, starting the installed program with the link as %u), the widget host's
 # entry (valid, starting the installed widget program in the small size, its actions in each size), the AppStream
-# metainfo (valid, offline) and the icon.
+# metainfo (valid, offline) and the icon. The prefix holds a space, so Exec= quotes the path; a second install to a
+# plain prefix checks that a path without reserved characters stands bare there (the generic xdg-open cannot
+# start a quoted one).
 #   check-packaging.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -34,6 +36,12 @@ widget_exec="Exec=\"$prefix/bin/veskograph-widget\" --size"
 for size in medium large; do
     expect_line "$widget_entry" "$widget_exec $size"
 done
+plain=$(dirname "$prefix")/plain
+cmake --install "$build" --prefix "$plain" >/dev/null
+expect_line "$plain/share/applications/org.veskograph.Veskograph.desktop" "Exec=$plain/bin/veskograph %u"
+expect_line "$plain/share/applications/org.veskograph.Veskograph.Widget.desktop" \
+    "Exec=$plain/bin/veskograph-widget --size medium"
+desktop-file-validate "$plain/share/applications/org.veskograph.Veskograph.desktop"
 if grep -q 'MimeType' "$widget_entry"; then echo "the widget host handles no links" >&2; exit 1; fi
 "$prefix/bin/veskograph-widget" --version >/dev/null # the installed host starts
 grep -q '<svg' "$icon"
