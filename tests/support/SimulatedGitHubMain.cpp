@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/CalendarDay.h"
 #include "model/Instant.h"
@@ -75,10 +76,12 @@ int main(int argc, char** argv)
     const auto page = profilePage(today.adding(-370), 371, false, 1, &SimulatedGitHub::contributionsOn);
     server.on(FakeGitHub::Host::web, "GET", "/users/" + login + "/contributions", FakeGitHub::Reply::html(page.html));
 
-    // A year of pull requests, the newest a few minutes old.
+    // A year of pull requests, the newest a few minutes old. GitHub merges no draft, so a merged one is ready.
     const Seconds year {365 * 86400.0};
-    github.setPullRequests(
-        login, SimulatedGitHub::generatePullRequests(pullRequestCount, now - year, now - Seconds {600}, 7));
+    auto pullRequests = SimulatedGitHub::generatePullRequests(pullRequestCount, now - year, now - Seconds {600}, 7);
+    for (auto& pullRequest : pullRequests)
+        pullRequest.draft = pullRequest.draft && !pullRequest.mergedAt;
+    github.setPullRequests(login, std::move(pullRequests));
 
     std::cout << "VESKOGRAPH_GITHUB_API_URL=" << server.apiBaseURL() << "\n"
               << "VESKOGRAPH_GITHUB_WEB_URL=" << server.webBaseURL() << "\n"
