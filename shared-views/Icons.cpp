@@ -249,6 +249,16 @@ QPainterPath strokes(Icon icon)
         path.moveTo(8, 1.75);
         path.lineTo(8, 7.75);
         break;
+    case Icon::chevronUpDown:
+        polyline(path, {{5, 6}, {8, 3}, {11, 6}});
+        polyline(path, {{5, 10}, {8, 13}, {11, 10}});
+        break;
+    case Icon::checkmark:
+        polyline(path, {{3, 8.5}, {6.5, 12}, {13, 4}});
+        break;
+    case Icon::location:
+        polyline(path, {{2, 7.25}, {14, 2}, {8.75, 14}, {7.5, 8.5}, {2, 7.25}});
+        break;
     case Icon::download:
     case Icon::seal:
         break; // fills only

@@ -40,6 +40,9 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
+    chevronUpDown, // a pop-up control's face
+    checkmark, // the chosen line of a list
+    location, // an arrow pointing up and to the right: this computer's own place
 };
 
 Icon metricIcon(Metric metric);
