@@ -40,6 +40,8 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
+    question, // a question mark in a circle: more about a setting
+    lockOpen, // an open padlock: a less safe choice allowed
     chevronUpDown, // a pop-up control's face
     checkmark, // the chosen line of a list
     location, // an arrow pointing up and to the right: this computer's own place

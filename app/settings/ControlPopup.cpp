@@ -25,8 +25,8 @@ void ControlPopup::fit()
 {
     ensurePolished();
     content_->activate();
-    const int height = content_->hasHeightForWidth() ? content_->totalHeightForWidth(width())
-                                                     : content_->totalSizeHint().height();
+    const int height
+        = content_->hasHeightForWidth() ? content_->totalHeightForWidth(width()) : content_->totalSizeHint().height();
     resize(width(), height);
 }
 

@@ -71,8 +71,7 @@ void DailyTargetField::showValue()
 void DailyTargetField::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    const bool returning
-        = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && keepsFocus_;
+    const bool returning = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && keepsFocus_;
     const bool asked = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
         || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason;
     keepsFocus_ = false;

@@ -264,10 +264,12 @@ TimeZonePicker::TimeZonePicker(std::function<Instant()> now, QWidget* parent)
     list_->setFrameShape(QFrame::NoFrame);
     list_->setFixedHeight(kListHeight);
     list_->setMouseTracking(true);
-    connect(list_, &QListView::clicked, this,
-        [this](const QModelIndex& index) { choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString()); });
-    connect(list_, &QListView::activated, this,
-        [this](const QModelIndex& index) { choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString()); });
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
+    });
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
+        choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
+    });
     content.addWidget(list_);
 
     setSelection(TimeZone::current().identifier());
@@ -307,7 +309,8 @@ void TimeZonePicker::showSelection()
     const QString raw = fromUtf8(selection_);
     face_->setSummary(choice ? fromUtf8(choice->summary()) : raw);
     face_->setToolTip(raw);
-    face_->setAccessibleDescription(choice ? fromUtf8(choice->city) + QStringLiteral(", ") + fromUtf8(choice->offset) : raw);
+    face_->setAccessibleDescription(
+        choice ? fromUtf8(choice->city) + QStringLiteral(", ") + fromUtf8(choice->offset) : raw);
     rows_->setChosen(selection_);
     if (const auto row = rows_->rowOf(selection_))
         list_->selectionModel()->select(rows_->index(*row), QItemSelectionModel::ClearAndSelect);
@@ -334,8 +337,8 @@ void TimeZonePicker::toggleOpen()
     computerZone_->setText(tr("Use This Computer's Timezone (%1)")
                                .arg(computer ? fromUtf8(computer->summary()) : fromUtf8(computerZoneId_)));
     computerZone_->setVisible(computerZoneId_ != selection_);
-    computerZone_->setIcon(QIcon(iconPixmap(Icon::location, 14, devicePixelRatioF(),
-        toneColor(Tone::accentText, viewContext(*this)))));
+    computerZone_->setIcon(
+        QIcon(iconPixmap(Icon::location, 14, devicePixelRatioF(), toneColor(Tone::accentText, viewContext(*this)))));
     filter();
     popup_->open();
     search_->setFocus(Qt::PopupFocusReason);

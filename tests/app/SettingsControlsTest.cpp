@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,8 +144,8 @@ TEST(RepositoryPicker, TheSearchShowsWithMoreThanEightChoicesAndOnlyThenFilters)
 {
     Shown<RepositoryPicker> shown;
     RepositoryPicker& picker = *shown.control;
-    auto nine = repositories({{"octo/App", 9}, {"octo/web", 8}, {"octo/happy", 7}, {"a/b", 6}, {"c/d", 5},
-        {"e/f", 4}, {"g/h", 3}, {"i/j", 2}, {"k/l", 1}});
+    auto nine = repositories({{"octo/App", 9}, {"octo/web", 8}, {"octo/happy", 7}, {"a/b", 6}, {"c/d", 5}, {"e/f", 4},
+        {"g/h", 3}, {"i/j", 2}, {"k/l", 1}});
     picker.setState({}, nine);
     clickFace(picker.face());
     ASSERT_FALSE(picker.searchField().isHidden());

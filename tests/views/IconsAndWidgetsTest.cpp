@@ -40,6 +40,7 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
         {Icon::accountCross, QStringLiteral("account-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
         {Icon::palette, QStringLiteral("palette")}, {Icon::stack, QStringLiteral("stack")},
         {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")},
+        {Icon::question, QStringLiteral("question")}, {Icon::lockOpen, QStringLiteral("lock-open")},
         {Icon::chevronUpDown, QStringLiteral("chevron-up-down")}, {Icon::checkmark, QStringLiteral("checkmark")},
         {Icon::location, QStringLiteral("location")}};
     for (const auto& [icon, name] : icons) {
