@@ -23,7 +23,8 @@ QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* c
     auto* title = new QLabel(label);
     title->setTextFormat(Qt::PlainText);
     title->setBuddy(content);
-    if (content->accessibleName().isEmpty())
+    // A text value reads as itself; a control is named by its row.
+    if (content->accessibleName().isEmpty() && qobject_cast<QLabel*>(content) == nullptr)
         content->setAccessibleName(label);
     row->addWidget(title);
     row->addStretch(1);

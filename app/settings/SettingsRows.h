@@ -18,7 +18,8 @@ class WrappingLabel;
 WrappingLabel* makeNote(const QString& text, QWidget* parent = nullptr);
 
 // A row of the form: the label at the leading edge, the content at the trailing edge, added to `layout`. The label
-// names the content for a screen reader (its buddy) unless the content has a name of its own.
+// names a control for a screen reader (its buddy) unless the control has a name of its own; a text value keeps
+// its own text.
 QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* content);
 
 } // namespace vesk
