@@ -36,8 +36,10 @@ private:
         tinting_ = true;
         QPalette colours = palette();
         const bool dark = colours.color(QPalette::Window).lightnessF() < 0.5;
-        colours.setColor(QPalette::Active, QPalette::ButtonText, dark ? QColor(0xFF, 0x45, 0x3A) : QColor(0xD7, 0x00, 0x15));
-        colours.setColor(QPalette::Inactive, QPalette::ButtonText, colours.color(QPalette::Active, QPalette::ButtonText));
+        colours.setColor(
+            QPalette::Active, QPalette::ButtonText, dark ? QColor(0xFF, 0x45, 0x3A) : QColor(0xD7, 0x00, 0x15));
+        colours.setColor(
+            QPalette::Inactive, QPalette::ButtonText, colours.color(QPalette::Active, QPalette::ButtonText));
         setPalette(colours);
         tinting_ = false;
     }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app-tests/PanelFixture.h"
+#include "app-tests/SettingsFixture.h"
 #include "app/common/InfoButton.h"
 #include "app/common/TextLabels.h"
 #include "app/settings/AboutSection.h"
@@ -35,28 +36,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The model on its fakes with an updater, and one block at a time in a light window.
+// The model on its fakes with an updater, and the blocks under test in a light window.
 struct SettingsBlocksTest : PanelTest {
-    QWidget window;
-
-    ~SettingsBlocksTest() override
-    {
-        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            delete child; // the blocks before the model they read
-    }
+    SettingsWindow shown;
+    QWidget& window = shown.window;
 
     template <typename Block>
     Block& show(Block* block)
     {
-        setAppearance(window, false);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(block);
-        layout->addStretch(1);
-        window.resize(560, 260);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        return *block;
+        return shown.show(block);
     }
 
     // Pull requests of octo's in the cache: so many in each repository.
@@ -80,12 +68,6 @@ struct SettingsBlocksTest : PanelTest {
         model->rebuildSnapshot();
     }
 };
-
-// A click on a checkbox's own box (a wide box is not pressed beyond its text).
-void clickBox(QCheckBox& box)
-{
-    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
-}
 
 AppModel& startWithToken(SettingsBlocksTest& test, const DashboardSettings& settings = AppModelTest::octoSettings())
 {
@@ -334,11 +316,10 @@ TEST_F(SettingsBlocksTest, RemoveAllDataEndsTheEditThenAsksForConfirmation)
     auto& pullRequests = show(new PullRequestSection(app));
     int asked = 0;
     QString textWhenAsked;
-    auto* uninstall = new UninstallSection([&] {
+    auto* uninstall = &show(new UninstallSection([&] {
         ++asked;
         textWhenAsked = pullRequests.target().text();
-    });
-    window.layout()->addWidget(uninstall);
+    }));
     QTest::mouseClick(&pullRequests.target(), Qt::LeftButton);
     pullRequests.target().clear();
     QTest::mouseClick(&uninstall->removeAll(), Qt::LeftButton);

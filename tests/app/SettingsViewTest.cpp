@@ -21,10 +21,10 @@
 #include "app-tests/ShellFixture.h"
 #include "app/common/BusySpinner.h"
 #include "app/common/GitHubPages.h"
+#include "app/common/InfoButton.h"
 #include "app/common/SettingWrite.h"
 #include "app/common/SyncLine.h"
 #include "app/common/TextLabels.h"
-#include "app/common/InfoButton.h"
 #include "app/dashboard/TokenSummaryRow.h"
 #include "app/settings/AddTokenSheet.h"
 #include "app/settings/RemovalSheet.h"
@@ -120,6 +120,8 @@ TEST_F(SettingsTest, TheFormListsItsNineBlocksInOrderAndLocksPullRequestsUntilAT
     int lastTop = -1;
     for (int i = 0; i < SettingsView::kBlockCount; ++i) {
         const SettingsBlock& block = view->block(static_cast<Block>(i));
+        if (block.isHidden())
+            continue; // the updates block, in a build without an update feed
         EXPECT_GT(block.y(), lastTop) << "block " << i << " below the one before";
         lastTop = block.y();
     }
