@@ -9,7 +9,6 @@
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DayCard.h"
 #include "app/dashboard/PullRequestRow.h"
-#include "app/model/SyncRunner.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"
 #include "views/DayText.h"
@@ -45,18 +44,6 @@ struct DashboardEndToEnd : ScreenTest {
         window.reset();
         model.reset();
     }
-
-    void startSynced()
-    {
-        auto real = services();
-        real.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
-            cache = opened;
-            return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
-        };
-        model = std::make_unique<AppModel>(std::move(real));
-        QCoreApplication::processEvents();
-        settle();
-    }
 };
 
 } // namespace
@@ -68,7 +55,7 @@ TEST_F(DashboardEndToEnd, TheDayCardListsThePullRequestsTheServerMergedThatDay)
     settings.metric = Metric::prsMerged;
     storeSettings(settings);
     saveToken(kToken, "Personal");
-    startSynced();
+    startWithCoordinator(server.hosts());
     ASSERT_TRUE(model->lastReport());
     ASSERT_FALSE(model->lastReport()->pullRequestError);
     auto& view = showDashboard();

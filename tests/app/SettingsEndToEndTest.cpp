@@ -7,7 +7,6 @@
 #include "app-tests/SettingsFixture.h"
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/QuotaCard.h"
-#include "app/model/SyncRunner.h"
 #include "app/panel/MenuPanel.h"
 #include "app/settings/DailyTargetField.h"
 #include "app/settings/PickerFace.h"
@@ -52,8 +51,8 @@ struct SettingsEndToEnd : AppModelTest {
         github.addAccount("octo", kToken);
         // One pull request, merged half an hour before midnight in UTC: five in the morning in Kolkata.
         const Instant merged = instantFromUnixSeconds(1'699'918'200); // 2023-11-13 23:30 UTC
-        github.setPullRequests("octo",
-            {{"PR_1", 7, "Late merge", "octo/app", false, merged - Seconds {7200}, merged, merged}});
+        github.setPullRequests(
+            "octo", {{"PR_1", 7, "Late merge", "octo/app", false, merged - Seconds {7200}, merged, merged}});
     }
 
     // The model's transport keeps its connection to the server open: the screens and the model go first, so
@@ -73,14 +72,7 @@ struct SettingsEndToEnd : AppModelTest {
         settings.metric = Metric::prsMerged;
         storeSettings(settings);
         saveToken(kToken, "Personal");
-        auto real = services();
-        real.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
-            cache = opened;
-            return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
-        };
-        model = std::make_unique<AppModel>(std::move(real));
-        QCoreApplication::processEvents();
-        settle();
+        startWithCoordinator(server.hosts());
         UpdaterSettings noFeed;
         noFeed.feedURL.clear();
         updater = std::make_unique<Updater>(
@@ -90,7 +82,7 @@ struct SettingsEndToEnd : AppModelTest {
         settingsWindow = std::make_unique<SettingsWindow>();
         settingsWindow->window.resize(720, 900);
         view = &settingsWindow->show(new SettingsView({*model, *updater, *loginItem, {}}, focus));
-        dashboard = std::make_unique<DashboardView>(*model, [](SettingsAnchor) { });
+        dashboard = std::make_unique<DashboardView>(*model, [](SettingsAnchor) {});
         setAppearance(*dashboard, false);
         dashboard->resize(780, 860);
         dashboard->show();
