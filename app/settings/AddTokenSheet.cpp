@@ -77,15 +77,7 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     column->addWidget(messageRow_);
 
     auto* buttons = new QHBoxLayout;
-    const QString linkTitle = tr("Create one on GitHub");
-    link_ = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(TokenPages::newFineGrainedTokenPage().toString(), linkTitle.toHtmlEscaped()),
-        this);
-    link_->setTextFormat(Qt::RichText);
-    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link_->setFocusPolicy(Qt::StrongFocus);
-    link_->setAccessibleName(linkTitle);
-    connect(link_, &QLabel::linkActivated, this, [] { openGitHubPage(TokenPages::newFineGrainedTokenPage()); });
+    link_ = makeGitHubPageLink(tr("Create one on GitHub"), TokenPages::newFineGrainedTokenPage(), this);
     buttons->addWidget(link_);
     buttons->addStretch(1);
     cancel_ = new QPushButton(tr("Cancel"), this);
@@ -103,6 +95,14 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     connect(token_, &QLineEdit::textChanged, this, [this](const QString& typed) { add_->setEnabled(hasToken(typed)); });
     setTabOrder(name_, token_);
     token_->setFocus(Qt::OtherFocusReason);
+    fitHeight();
+}
+
+void AddTokenSheet::fitHeight()
+{
+    // The width is fixed; the wrapped texts decide the height, which a window's layout does not do by itself.
+    const QLayout& column = *layout();
+    setFixedHeight(column.hasHeightForWidth() ? column.totalHeightForWidth(kWidth) : column.totalSizeHint().height());
 }
 
 QString AddTokenSheet::message() const
@@ -146,6 +146,7 @@ void AddTokenSheet::refuse(const QString& message)
 {
     message_->setText(message);
     messageRow_->show();
+    fitHeight();
     token_->setFocus(Qt::OtherFocusReason);
 }
 

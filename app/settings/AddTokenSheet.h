@@ -39,6 +39,7 @@ public:
 private:
     void addToken();
     void refuse(const QString& message);
+    void fitHeight();
 
     AppModel& model_;
     QLineEdit* name_;

@@ -31,18 +31,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* pageLink(const QString& title, const QUrl& page, QWidget* parent)
-{
-    auto* link
-        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::StrongFocus);
-    link->setAccessibleName(title);
-    QObject::connect(link, &QLabel::linkActivated, link, [page] { openGitHubPage(page); });
-    return link;
-}
-
 } // namespace
 
 RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
@@ -56,7 +44,6 @@ RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(20, 20, 20, 20);
     column_->setSpacing(16);
-    column_->setSizeConstraint(QLayout::SetFixedSize);
     progress_ = new QWidget(this);
     auto* row = new QHBoxLayout(progress_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +52,15 @@ RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
     auto* text = new QLabel(tr("Removing data. A sync in progress finishes first…"), progress_);
     row->addWidget(text, 1, Qt::AlignVCenter);
     column_->addWidget(progress_);
+    fitHeight();
+}
+
+void RemovalSheet::fitHeight()
+{
+    // The width is fixed; the wrapped texts decide the height, which a window's layout does not do by itself.
+    column_->invalidate();
+    const QLayout& column = *column_;
+    setFixedHeight(column.hasHeightForWidth() ? column.totalHeightForWidth(kWidth) : column.totalSizeHint().height());
 }
 
 void RemovalSheet::showRemoval(const AppModel::Removal& removal)
@@ -73,19 +69,24 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
         return;
     removal_ = removal;
     progress_->hide();
+    // Built apart and shown at once, so that the height is measured with everything in it.
+    auto* result = new QWidget(this);
+    auto* body = new QVBoxLayout(result);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
 
     const bool complete = removal.keychainCleared && removal.problems.empty();
-    title_ = new QLabel(complete ? tr("Veskograph's data is removed") : tr("Some data couldn't be removed"), this);
+    title_ = new QLabel(complete ? tr("Veskograph's data is removed") : tr("Some data couldn't be removed"), result);
     title_->setFont(viewFont(TextStyle::title3, QFont::DemiBold));
-    column_->addWidget(title_);
+    body->addWidget(title_);
 
-    const auto warn = [this](const QString& text) {
+    const auto warn = [this, result, body](const QString& text) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new IconView(Icon::warningFill, Tone::orange, 14, this), 0, Qt::AlignTop);
-        auto* label = new WrappingLabel(text, this);
+        row->addWidget(new IconView(Icon::warningFill, Tone::orange, 14, result), 0, Qt::AlignTop);
+        auto* label = new WrappingLabel(text, result);
         setTone(*label, Tone::orange);
         row->addWidget(label, 1);
-        column_->addLayout(row);
+        body->addLayout(row);
         warnings_.push_back(label);
     };
     if (!removal.keychainCleared)
@@ -96,38 +97,38 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
         warn(QString::fromStdString(problem));
 
     if (removal.tokens.empty()) {
-        auto* none = new WrappingLabel(tr("No tokens were saved, so there is nothing to revoke on GitHub."), this);
+        auto* none = new WrappingLabel(tr("No tokens were saved, so there is nothing to revoke on GitHub."), result);
         setTone(*none, Tone::secondary);
-        column_->addWidget(none);
+        body->addWidget(none);
     } else {
         auto* intro = new QVBoxLayout;
         intro->setSpacing(4);
-        auto* heading = new QLabel(tr("Now revoke your tokens on GitHub"), this);
+        auto* heading = new QLabel(tr("Now revoke your tokens on GitHub"), result);
         heading->setFont(viewFont(TextStyle::body, QFont::DemiBold));
         intro->addWidget(heading);
         auto* why = new WrappingLabel(tr("They were deleted from this computer, but they keep working on GitHub until "
                                          "they expire or you revoke them. Anyone with a copy could still use them."),
-            this);
+            result);
         setTone(*why, Tone::secondary);
         intro->addWidget(why);
-        column_->addLayout(intro);
+        body->addLayout(intro);
 
         auto* list = new QVBoxLayout;
         list->setSpacing(6);
         for (const TokenEntry& entry : removal.tokens) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(plainLabel(QString::fromStdString(entry.label), this), 0, Qt::AlignVCenter);
-            row->addWidget(new TokenKindChip(entry.kind, this), 0, Qt::AlignVCenter);
+            row->addWidget(plainLabel(QString::fromStdString(entry.label), result), 0, Qt::AlignVCenter);
+            row->addWidget(new TokenKindChip(entry.kind, result), 0, Qt::AlignVCenter);
             if (entry.owner) {
-                auto* owner = plainLabel(QStringLiteral("@") + QString::fromStdString(*entry.owner), this);
+                auto* owner = plainLabel(QStringLiteral("@") + QString::fromStdString(*entry.owner), result);
                 setTone(*owner, Tone::secondary);
                 row->addWidget(owner, 0, Qt::AlignVCenter);
             }
             row->addStretch(1);
             list->addLayout(row);
         }
-        column_->addLayout(list);
+        body->addLayout(list);
 
         const auto hasKind = [&](AccessToken::Kind kind) {
             return std::any_of(removal.tokens.begin(), removal.tokens.end(),
@@ -136,29 +137,34 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
         auto* links = new QHBoxLayout;
         links->setSpacing(16);
         if (hasKind(AccessToken::Kind::fineGrained))
-            links_.push_back(pageLink(tr("Fine-grained tokens on GitHub"), TokenPages::fineGrainedTokensPage(), this));
+            links_.push_back(
+                makeGitHubPageLink(tr("Fine-grained tokens on GitHub"), TokenPages::fineGrainedTokensPage(), result));
         if (hasKind(AccessToken::Kind::classic))
-            links_.push_back(pageLink(tr("Classic tokens on GitHub"), TokenPages::classicTokensPage(), this));
+            links_.push_back(
+                makeGitHubPageLink(tr("Classic tokens on GitHub"), TokenPages::classicTokensPage(), result));
         for (QLabel* link : links_)
             links->addWidget(link);
         links->addStretch(1);
-        column_->addLayout(links);
+        body->addLayout(links);
     }
 
     auto* finish = new WrappingLabel(tr("To finish uninstalling, quit, then remove Veskograph with the tool you "
                                         "installed it with. Remove the widget from the desktop if you added one."),
-        this);
+        result);
     setTone(*finish, Tone::secondary);
-    column_->addWidget(finish);
+    body->addWidget(finish);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    quit_ = new QPushButton(tr("Quit Veskograph"), this);
+    quit_ = new QPushButton(tr("Quit Veskograph"), result);
     quit_->setDefault(true);
     connect(quit_, &QPushButton::clicked, this, &RemovalSheet::quitProgram);
     buttons->addWidget(quit_);
-    column_->addLayout(buttons);
+    body->addLayout(buttons);
+    column_->addWidget(result);
+    result->show();
     quit_->setFocus(Qt::OtherFocusReason);
+    fitHeight();
 }
 
 QStringList RemovalSheet::warnings() const

@@ -43,6 +43,7 @@ protected:
 
 private:
     void quitProgram();
+    void fitHeight();
 
     std::function<void()> quitAction_;
     std::optional<AppModel::Removal> removal_;

@@ -71,16 +71,9 @@ TokensSection::TokensSection(AppModel& model, QWidget* parent)
     add_->setAutoDefault(false);
     connect(add_, &QPushButton::clicked, this, &TokensSection::addTokenRequested);
     addRow->addWidget(add_, 0, Qt::AlignVCenter);
-    const QString linkTitle = tr("Create a fine-grained token on GitHub");
-    link_ = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(TokenPages::newFineGrainedTokenPage().toString(), linkTitle.toHtmlEscaped()),
-        addRow_);
-    link_->setTextFormat(Qt::RichText);
+    link_ = makeGitHubPageLink(
+        tr("Create a fine-grained token on GitHub"), TokenPages::newFineGrainedTokenPage(), addRow_);
     link_->setFont(viewFont(TextStyle::callout));
-    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link_->setFocusPolicy(Qt::StrongFocus);
-    link_->setAccessibleName(linkTitle);
-    connect(link_, &QLabel::linkActivated, this, [] { openGitHubPage(TokenPages::newFineGrainedTokenPage()); });
     addRow->addWidget(link_, 0, Qt::AlignVCenter);
     addRow->addStretch(1);
     tokensInfo_ = new InfoButton(QStringLiteral("About tokens"), tokensParagraphs(), addRow_);

@@ -1,25 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
-#include "app-tests/SettingsFixture.h"
-#include "app/dashboard/DashboardView.h"
-#include "app/dashboard/QuotaCard.h"
-#include "app/panel/MenuPanel.h"
-#include "app/settings/DailyTargetField.h"
-#include "app/settings/PickerFace.h"
-#include "app/settings/PullRequestSection.h"
+#include "app-tests/ScreenFixture.h"
+#include "app-tests/ShellFixture.h"
+#include "app/common/TextLabels.h"
+#include "app/dashboard/TokenSummaryRow.h"
+#include "app/model/SyncRunner.h"
+#include "app/settings/AddTokenSheet.h"
 #include "app/settings/SettingsView.h"
-#include "app/settings/TimeZonePicker.h"
-#include "app/settings/TimeZoneSection.h"
+#include "app/settings/TokensSection.h"
+#include "app/settings/UsernameSection.h"
 #include "app/shell/SettingsFocus.h"
+#include "platform/KeyringSecretStore.h"
 #include "platform/LoginItem.h"
-#include "platform/Updater.h"
+#include "platform/TokenStore.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"
-#include "views/ViewWidgets.h"
+#include "views/ThemeEnvironment.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -27,143 +28,150 @@ using namespace vesk::testing;
 namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0octoSettings";
-// The fixture's clock stands at 2023-11-14 22:13:20 UTC, which is already 2023-11-15 in Kolkata.
-const CalendarDay kMergedInUTC = *CalendarDay::make(2023, 11, 13);
-const CalendarDay kMergedInKolkata = *CalendarDay::make(2023, 11, 14);
 
-// The Settings tab, the dashboard and the tray panel over the model with the real coordinator, over curl,
-// against the simulated GitHub on loopback; the other layers are the usual fakes, the cache a real file.
-struct SettingsEndToEnd : AppModelTest {
+// The Settings tab as a new user meets it: the model with the keyring of the bus it runs on (a real one under
+// --keyring, none otherwise) and the real coordinator over curl against the simulated GitHub on loopback.
+struct SettingsEndToEnd : ScreenTest {
     FakeGitHub server;
     SimulatedGitHub github {server};
+    std::shared_ptr<KeyringSecretStore> keyring = std::make_shared<KeyringSecretStore>();
     std::unique_ptr<Updater> updater;
-    std::unique_ptr<LoginItem> loginItem;
+    LoginItem loginItem {LoginItem::Location {}};
     SettingsFocus focus;
-    std::unique_ptr<SettingsWindow> settingsWindow;
     SettingsView* view = nullptr;
-    std::unique_ptr<DashboardView> dashboard;
-    std::unique_ptr<MenuPanel> panel;
 
     SettingsEndToEnd()
     {
         server.setClock(clock.clock());
         github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
         github.addAccount("octo", kToken);
-        // One pull request, merged half an hour before midnight in UTC: five in the morning in Kolkata.
-        const Instant merged = instantFromUnixSeconds(1'699'918'200); // 2023-11-13 23:30 UTC
-        github.setPullRequests(
-            "octo", {{"PR_1", 7, "Late merge", "octo/app", false, merged - Seconds {7200}, merged, merged}});
+        const Instant to = clock.now() - Seconds {3600};
+        github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(40, to - Seconds {60 * 86400.0}, to));
     }
 
-    // The model's transport keeps its connection to the server open: the screens and the model go first, so
-    // that the server does not wait out its keep-alive time when it stops.
+    // The model's connection to the server goes first, so that the server does not wait out its keep-alive.
     ~SettingsEndToEnd() override
     {
-        panel.reset();
-        dashboard.reset();
-        settingsWindow.reset();
+        window.reset();
         model.reset();
     }
 
-    void startSynced()
+    SettingsView& firstStart()
     {
-        auto settings = octoSettings();
-        settings.login.clear(); // the account comes from the token
-        settings.metric = Metric::prsMerged;
-        storeSettings(settings);
-        saveToken(kToken, "Personal");
-        startWithCoordinator(server.hosts());
-        UpdaterSettings noFeed;
-        noFeed.feedURL.clear();
-        updater = std::make_unique<Updater>(
-            *defaults, [](const std::string&, std::stop_token) { return std::optional<std::string>(); },
-            [](const std::string&) { return true; }, noFeed);
-        loginItem = std::make_unique<LoginItem>();
-        settingsWindow = std::make_unique<SettingsWindow>();
-        settingsWindow->window.resize(720, 900);
-        view = &settingsWindow->show(new SettingsView({*model, *updater, *loginItem, {}}, focus));
-        dashboard = std::make_unique<DashboardView>(*model, [](SettingsAnchor) {});
-        setAppearance(*dashboard, false);
-        dashboard->resize(780, 860);
-        dashboard->show();
-        panel = std::make_unique<MenuPanel>(*model, *updater);
-        panel->popup();
+        auto real = services();
+        real.secrets = keyring;
+        real.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
+            cache = opened;
+            return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
+        };
+        model = std::make_unique<AppModel>(std::move(real));
+        QCoreApplication::processEvents();
+        settle();
+        updater = quietUpdater(model->defaults());
+        window = std::make_unique<QWidget>();
+        setAppearance(*window, false);
+        setVeskTheme(*window, model->settings().theme.resolved());
+        auto* layout = new QVBoxLayout(window.get());
+        view = new SettingsView(ScreenServices {*model, *updater, loginItem, {}}, focus);
+        layout->addWidget(view);
+        window->resize(720, 900);
+        window->show();
+        settleLayout();
+        return *view;
     }
 
-    std::optional<std::int64_t> countOn(const CalendarDay& day) const
+    AddTokenSheet& paste(const std::string& token)
     {
-        for (const auto& point : model->snapshot().points) {
-            if (point.day == day)
-                return point.count;
-        }
-        return std::nullopt;
+        QTest::mouseClick(&view->tokensSection().addButton(), Qt::LeftButton);
+        settleLayout();
+        AddTokenSheet* sheet = view->addTokenSheet();
+        EXPECT_NE(sheet, nullptr);
+        sheet->tokenField().insert(QString::fromStdString(token));
+        QTest::mouseClick(&sheet->addButton(), Qt::LeftButton);
+        settleLayout();
+        return *sheet;
     }
+
+    bool keyringAnswers()
+    {
+        const auto status = keyring->find(TokenStore::service, "probe").status;
+        return status == SecretStore::Status::notFound || status == SecretStore::Status::success;
+    }
+
+    // What the keyring holds for the program, read as the token store reads it.
+    std::vector<AccessToken> stored() { return TokenStore(*defaults, *keyring).accessTokens(); }
 };
 
 } // namespace
 
-TEST_F(SettingsEndToEnd, AZoneChosenInThePickerMovesTheDayBoundariesAtOnceThenSyncs)
+TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePullRequests)
 {
-    startSynced();
-    ASSERT_TRUE(model->lastReport());
-    ASSERT_FALSE(model->lastReport()->pullRequestError);
-    EXPECT_EQ(countOn(kMergedInUTC), 1);
-    EXPECT_EQ(countOn(kMergedInKolkata), 0);
+    if (!keyringAnswers())
+        GTEST_SKIP() << "no keyring answers on this bus";
+    DashboardSettings nothing;
+    nothing.goal = Goal {Metric::prsMerged, 3}; // the quota on, waiting for a token
+    storeSettings(nothing);
+    firstStart();
+    UsernameSection& username = view->usernameSection();
+    EXPECT_EQ(username.nameLine().text(), "No account yet");
+    writeArtifact(*window, QStringLiteral("settings-e2e-0-first-start"));
 
-    TimeZonePicker& picker = view->findChild<TimeZoneSection*>()->picker();
-    QTest::mouseClick(&picker.face(), Qt::LeftButton);
-    ASSERT_TRUE(picker.isOpen());
-    QTest::keyClicks(&picker.searchField(), QStringLiteral("kolkata"));
-    const std::size_t requestsBefore = server.requestCount();
-    QTest::keyClick(&picker.searchField(), Qt::Key_Return);
-
-    // Rebuilt from the cache before any request: the late merge now counts on the next day.
-    EXPECT_EQ(model->settings().timeZoneID, "Asia/Kolkata");
-    EXPECT_EQ(countOn(kMergedInUTC), 0);
-    EXPECT_EQ(countOn(kMergedInKolkata), 1);
-    ASSERT_EQ(model->pullRequests(kMergedInKolkata).size(), 1u);
-    EXPECT_EQ(model->pullRequests(kMergedInKolkata)[0].title, "Late merge");
-    EXPECT_EQ(server.requestCount(), requestsBefore);
-
-    // Then the queued sync asks the server again and keeps the new days.
+    // The username fills the dashboard from the public profile.
+    username.field().setFocus();
+    QTest::keyClicks(&username.field(), "octo");
+    QTest::keyClick(&username.field(), Qt::Key_Return);
     settle();
-    EXPECT_GT(server.requestCount(), requestsBefore);
+    settleLayout();
+    EXPECT_EQ(model->settings().login, "octo");
+    ASSERT_TRUE(model->snapshot().lastSuccessfulSync);
+    EXPECT_EQ(model->snapshot().login, "octo");
+    EXPECT_FALSE(model->tokenUsable());
+    EXPECT_EQ(username.nameLine().text(), "@octo");
+    EXPECT_EQ(username.detailLine().text(), "Public profile (username only)");
+    EXPECT_TRUE(username.statusText().startsWith("Synced ")) << username.statusText().toStdString();
+    writeArtifact(*window, QStringLiteral("settings-e2e-1-username"));
+
+    // A valid token: saved in the keyring, its owner verified, the pull requests counted.
+    AddTokenSheet& sheet = paste(kToken);
+    settle();
+    settleLayout();
+    EXPECT_EQ(view->addTokenSheet(), nullptr) << "closed after the add, not " << sheet.message().toStdString();
+    EXPECT_EQ(stored(), (std::vector<AccessToken> {{model->tokens().at(0).id, kToken}}));
+    ASSERT_EQ(model->tokens().size(), 1U);
+    EXPECT_EQ(model->tokens()[0].owner, "octo");
+    EXPECT_TRUE(model->tokenUsable());
     ASSERT_TRUE(model->lastReport());
     EXPECT_FALSE(model->lastReport()->pullRequestError);
-    EXPECT_EQ(countOn(kMergedInKolkata), 1);
-    EXPECT_EQ(picker.face().summary(), QString::fromUtf8("Kolkata \u00B7 GMT+5:30"));
-    writeArtifact(*dashboard, QStringLiteral("settings-e2e-dashboard-kolkata"));
+    EXPECT_FALSE(model->records().empty());
+    ASSERT_TRUE(model->snapshot().quota.has_value());
+    ASSERT_EQ(view->tokensSection().rows().size(), 1U);
+    EXPECT_EQ(view->tokensSection().rows()[0]->state().kind(), TokenState::Case::counted);
+    EXPECT_TRUE(username.note().text().startsWith("Using @octo from your fine-grained tokens"));
+    writeArtifact(*window, QStringLiteral("settings-e2e-2-token"));
+
+    // A classic token while they are not allowed is refused with its outcome and stores nothing.
+    AddTokenSheet& refused = paste("ghp_classicOctoToken000000000000000000");
+    EXPECT_TRUE(refused.message().startsWith("That's a classic token")) << refused.message().toStdString();
+    EXPECT_TRUE(refused.tokenField().text().isEmpty());
+    EXPECT_EQ(model->tokens().size(), 1U);
+    EXPECT_EQ(stored().size(), 1U);
+    writeArtifact(refused, QStringLiteral("settings-e2e-3-refused"));
 }
 
-TEST_F(SettingsEndToEnd, SwitchingTheQuotaOnShowsTheQuotaCardAndThePanelsMeterAtOnce)
+// Run on a bus where no keyring answers: the token cannot be saved, the sheet says why, and nothing is stored.
+TEST_F(SettingsEndToEnd, WithoutAKeyringATokenIsNotSavedAndTheSheetSaysWhy)
 {
-    startSynced();
-    ASSERT_FALSE(model->snapshot().quota);
-    ASSERT_FALSE(dashboard->quotaCard().isVisibleTo(dashboard.get()));
-    ASSERT_NE(panel->topSection(), MenuPanel::TopSection::quota);
-
-    auto& section = *view->findChild<PullRequestSection*>();
-    clickBox(section.quota());
-    // No turn of the event loop in between.
-    ASSERT_TRUE(model->snapshot().quota);
-    EXPECT_EQ(model->snapshot().quota->target, 3);
-    EXPECT_TRUE(dashboard->quotaCard().isVisibleTo(dashboard.get()));
-    EXPECT_EQ(panel->topSection(), MenuPanel::TopSection::quota);
-    EXPECT_TRUE(panel->parts().quotaMeter->isVisibleTo(panel.get()));
-
-    QTest::mouseClick(&section.target(), Qt::LeftButton);
-    section.target().selectAll();
-    QTest::keyClicks(&section.target(), QStringLiteral("5"));
-    EXPECT_EQ(model->snapshot().quota->target, 5);
-    EXPECT_EQ(panel->parts().quotaTarget->text(), QStringLiteral("/ 5"));
-    settle();
-    writeArtifact(*dashboard, QStringLiteral("settings-e2e-dashboard-quota"));
-    writeArtifact(*panel, QStringLiteral("settings-e2e-panel-quota"));
-
-    // Every block of the form as the user now sees it.
-    for (int i = 0; i < SettingsView::kBlockCount; ++i) {
-        SettingsBlock& block = view->block(static_cast<SettingsView::Block>(i));
-        if (block.isVisibleTo(view) && block.height() > 0)
-            writeArtifact(block, QStringLiteral("settings-e2e-block-%1").arg(i + 1));
-    }
+    if (keyringAnswers())
+        GTEST_SKIP() << "a keyring answers on this bus";
+    storeSettings(octoSettings());
+    firstStart();
+    AddTokenSheet& sheet = paste(kToken);
+    EXPECT_TRUE(sheet.message().startsWith("Couldn't save the token to the keyring. "))
+        << sheet.message().toStdString();
+    EXPECT_GT(sheet.message().size(), QString("Couldn't save the token to the keyring. ").size()) << "with a reason";
+    EXPECT_FALSE(sheet.message().contains(QString::fromStdString(kToken)));
+    EXPECT_TRUE(sheet.tokenField().text().isEmpty());
+    EXPECT_TRUE(model->tokens().empty());
+    EXPECT_TRUE(TokenStore(*defaults, *keyring).load().empty()) << "no entry without its value";
+    writeArtifact(sheet, QStringLiteral("settings-e2e-no-keyring"));
 }

@@ -99,6 +99,16 @@ struct SettingsTest : ScreenTest {
         return sheet;
     }
 
+    // Asks for the removal and presses the alert's destructive button.
+    void confirmRemovalAlert()
+    {
+        view->confirmRemoval();
+        settleLayout();
+        for (QAbstractButton* button : view->removalAlert()->buttons())
+            if (view->removalAlert()->buttonRole(button) == QMessageBox::DestructiveRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
+
     std::vector<std::string> labels() const
     {
         std::vector<std::string> names;
@@ -496,11 +506,7 @@ TEST_F(SettingsTest, TheRemovalSheetCannotBeDismissedAndReportsWhatToRevokeThenQ
     });
     model->refresh();
     ASSERT_TRUE(processEventsUntil([&] { return model->gate().isRunning(); }));
-    view->confirmRemoval();
-    settleLayout();
-    for (QAbstractButton* button : view->removalAlert()->buttons())
-        if (view->removalAlert()->buttonRole(button) == QMessageBox::DestructiveRole)
-            QTest::mouseClick(button, Qt::LeftButton);
+    confirmRemovalAlert();
     settleLayout();
     RemovalSheet* sheet = view->removalSheet();
     ASSERT_NE(sheet, nullptr);
@@ -533,11 +539,7 @@ TEST_F(SettingsTest, ARefusedKeyringDeletionAndNoTokensShowTheirOwnResult)
     storeSettings(octoSettings());
     showSettings();
     secrets->removeAnyFails = SecretStore::Status::failed;
-    view->confirmRemoval();
-    settleLayout();
-    for (QAbstractButton* button : view->removalAlert()->buttons())
-        if (view->removalAlert()->buttonRole(button) == QMessageBox::DestructiveRole)
-            QTest::mouseClick(button, Qt::LeftButton);
+    confirmRemovalAlert();
     RemovalSheet* sheet = view->removalSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return sheet->removal().has_value(); }));
@@ -559,11 +561,7 @@ TEST_F(SettingsTest, ARemovalEndingAfterTheViewIsGoneTouchesNothing)
     runner->hold();
     model->refresh();
     ASSERT_TRUE(processEventsUntil([&] { return model->gate().isRunning(); }));
-    view->confirmRemoval();
-    settleLayout();
-    for (QAbstractButton* button : view->removalAlert()->buttons())
-        if (view->removalAlert()->buttonRole(button) == QMessageBox::DestructiveRole)
-            QTest::mouseClick(button, Qt::LeftButton);
+    confirmRemovalAlert();
     ASSERT_NE(view->removalSheet(), nullptr);
     window.reset(); // another tab chosen: the view and its sheet are gone
     runner->release();
