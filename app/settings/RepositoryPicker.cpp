@@ -9,10 +9,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/common/ControlPopup.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
-#include "app/settings/ControlPopup.h"
 #include "app/settings/PickerFace.h"
 #include "app/settings/SettingsRows.h"
 #include "model/RepositoryFilter.h"

@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include "app/common/ControlPopup.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
-#include "app/settings/ControlPopup.h"
 #include "app/settings/PickerFace.h"
 #include "model/TimeZone.h"
 #include "views/Icons.h"

@@ -16,8 +16,8 @@
 #include <QWindow>
 
 #include "app-tests/ScreenFixture.h"
+#include "app/common/ControlPopup.h"
 #include "app/common/TextLabels.h"
-#include "app/settings/ControlPopup.h"
 #include "app/settings/DailyTargetField.h"
 #include "app/settings/PickerFace.h"
 #include "app/settings/RepositoryPicker.h"

@@ -1,4 +1,4 @@
-#include "app/settings/ControlPopup.h"
+#include "app/common/ControlPopup.h"
 
 #include <algorithm>
 
@@ -7,6 +7,12 @@
 #include <QVBoxLayout>
 
 namespace vesk {
+
+namespace {
+
+constexpr int kGap = 4; // between the control's bottom edge and the popup
+
+} // namespace
 
 ControlPopup::ControlPopup(QWidget& control, int width, int padding, int spacing)
     : QFrame(&control, Qt::Popup)
@@ -34,11 +40,11 @@ void ControlPopup::open()
 {
     fit();
     const QPoint below = control_.mapToGlobal(QPoint(control_.width() / 2, control_.height()));
-    QPoint at(below.x() - width() / 2, below.y() + 2);
+    QPoint at(below.x() - width() / 2, below.y() + kGap);
     if (const QScreen* screen = control_.screen()) {
         const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        at.setY(std::min(at.y(), std::max(area.top(), area.bottom() - height())));
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width() + 1)));
+        at.setY(std::min(at.y(), std::max(area.top(), area.bottom() - height() + 1)));
     }
     move(at);
     show();
