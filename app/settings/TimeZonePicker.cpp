@@ -263,7 +263,6 @@ TimeZonePicker::TimeZonePicker(std::function<Instant()> now, QWidget* parent)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setFixedHeight(kListHeight);
-    list_->setMouseTracking(true);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
     });

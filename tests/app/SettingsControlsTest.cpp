@@ -209,7 +209,8 @@ TEST(Pickers, AClickOnAnOpenPickersFaceClosesItForGood)
         // Escape closes it too.
         clickFace(*face);
         ASSERT_TRUE(popup->isVisible());
-        QTest::keyClick(popup, Qt::Key_Escape);
+        QWidget* focused = QApplication::focusWidget(); // the time-zone search field, for one
+        QTest::keyClick(focused != nullptr && popup->isAncestorOf(focused) ? focused : popup, Qt::Key_Escape);
         EXPECT_FALSE(popup->isVisible());
     }
 }
