@@ -86,6 +86,7 @@ void InfoButton::open()
     auto* shown = new InfoPopover(title_, paragraphs_, *this);
     popover_ = shown;
     shown->open();
+    emit opened();
 }
 
 void InfoButton::close()

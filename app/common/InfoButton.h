@@ -48,6 +48,10 @@ public:
     void open();
     void close();
 
+signals:
+    // The popover has just been shown.
+    void opened();
+
 private:
     void toggle();
 

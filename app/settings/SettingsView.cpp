@@ -23,6 +23,7 @@
 #include "app/settings/UpdatesSection.h"
 #include "app/settings/UsernameSection.h"
 #include "app/shell/SettingsFocus.h"
+#include "app/widgets/WidgetSizeSection.h"
 #include "views/ThemeEnvironment.h"
 
 namespace vesk {
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int kBlockSpacing = 18;
 constexpr int kHeaderGap = 6;
-constexpr qreal kCardRadius = 8;
-constexpr int kCardPadding = 12;
 constexpr int kScrollMilliseconds = 200;
 
 } // namespace
@@ -49,10 +48,8 @@ SettingsBlock::SettingsBlock(const QString& title, const QString& detail, QWidge
     }
     header_ = new SectionHeader(title, detail, this);
     column->addWidget(header_);
-    auto* card = new GlassCard(kCardRadius, this);
-    content_ = new QVBoxLayout(card);
-    content_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    column->addWidget(card);
+    // The same card as the Widgets tab's form.
+    column->addWidget(formCard(&content_));
 }
 
 void SettingsBlock::place(QWidget* widget)

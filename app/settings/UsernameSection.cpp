@@ -219,11 +219,7 @@ void UsernameSection::refreshAccount()
             + QString::fromStdString(model_.tokenSourcePhrase())
             + QStringLiteral(". This username is used again if you remove every token."));
 
-    QString summary = name_->text() + QStringLiteral(", ") + detail_->text();
     refreshStatus();
-    if (!statusText().isEmpty())
-        summary += QStringLiteral(", ") + statusText();
-    name_->parentWidget()->setAccessibleName(summary);
 }
 
 void UsernameSection::refreshStatus()
@@ -236,6 +232,12 @@ void UsernameSection::refreshStatus()
     stage_->setText(stageText(model_.syncStage()));
     synced_->setSynced(synced);
     synced_->setVisible(!running && (synced.has_value() || account));
+
+    // The row is read as one: its name, its detail and its status.
+    QString summary = name_->text() + QStringLiteral(", ") + detail_->text();
+    if (const QString shown = statusText(); !shown.isEmpty())
+        summary += QStringLiteral(", ") + shown;
+    name_->parentWidget()->setAccessibleName(summary);
 }
 
 void UsernameSection::refreshLock()

@@ -113,14 +113,13 @@ TEST(InfoButton, AClickOnTheButtonWhileOpenClosesThePopoverAndDoesNotOpenItAgain
     ASSERT_TRUE(w.activate());
     w.clickAt(*w.button);
     ASSERT_TRUE(w.button->isOpen());
-    // Whatever happens later in the event loop, the popover must not have been open again after the click.
-    bool reopened = false;
-    QObject::connect(w.button, &QToolButton::clicked, [&] { reopened = reopened || w.button->isOpen(); });
+    // Opened anew by the press passed on to the button, it would close again on the release: count the openings.
+    QSignalSpy opened(w.button, &InfoButton::opened);
     w.clickAt(*w.button);
     EXPECT_FALSE(w.button->isOpen());
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.button->isOpen());
-    EXPECT_FALSE(reopened) << "the press that closed it is not passed on to the button";
+    EXPECT_EQ(opened.count(), 0) << "the press that closed it is not passed on to the button";
 
     // The same with the keyboard: the button toggles.
     w.button->setFocus();

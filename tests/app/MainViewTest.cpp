@@ -15,6 +15,7 @@
 #include "app/shell/Appearance.h"
 #include "app/shell/MainView.h"
 #include "app/shell/SectionPicker.h"
+#include "app/widgets/WidgetsView.h"
 #include "platform/LoginItem.h"
 
 using namespace vesk;
@@ -179,6 +180,7 @@ TEST_F(MainViewTest, EachTabChangeBuildsTheSectionAnew)
 
     QTest::mouseClick(view->picker().segment(1), Qt::LeftButton);
     EXPECT_EQ(view->tab(), Tab::widgets);
+    EXPECT_NE(qobject_cast<WidgetsView*>(view->section()), nullptr);
     writeArtifact(*view, QStringLiteral("main-widgets"));
     QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
     EXPECT_EQ(view->tab(), Tab::dashboard);

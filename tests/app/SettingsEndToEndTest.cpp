@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app-tests/ScreenFixture.h"
 #include "app-tests/ShellFixture.h"
@@ -20,7 +19,6 @@
 #include "platform/TokenStore.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"
-#include "views/ThemeEnvironment.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -68,15 +66,8 @@ struct SettingsEndToEnd : ScreenTest {
         QCoreApplication::processEvents();
         settle();
         updater = quietUpdater(model->defaults());
-        window = std::make_unique<QWidget>();
-        setAppearance(*window, false);
-        setVeskTheme(*window, model->settings().theme.resolved());
-        auto* layout = new QVBoxLayout(window.get());
         view = new SettingsView(ScreenServices {*model, *updater, loginItem, {}}, focus);
-        layout->addWidget(view);
-        window->resize(720, 900);
-        window->show();
-        settleLayout();
+        showScreen(view, {720, 900});
         return *view;
     }
 

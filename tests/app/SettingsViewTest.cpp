@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app-tests/ScreenFixture.h"
 #include "app-tests/ShellFixture.h"
@@ -61,14 +60,8 @@ struct SettingsTest : ScreenTest {
         if (!model)
             start();
         updater = quietUpdater(model->defaults());
-        window = std::make_unique<QWidget>();
-        setAppearance(*window, false);
-        setVeskTheme(*window, model->settings().theme.resolved());
-        auto* layout = new QVBoxLayout(window.get());
         view = new SettingsView(ScreenServices {*model, *updater, loginItem, [this] { ++quits; }}, focus);
-        layout->addWidget(view);
-        window->resize(size);
-        window->show();
+        showScreen(view, size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         settleLayout();
