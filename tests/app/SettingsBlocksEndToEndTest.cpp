@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app-tests/SettingsFixture.h"
+#include "app-tests/ShellFixture.h"
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/panel/MenuPanel.h"
@@ -73,11 +74,7 @@ struct SettingsEndToEnd : AppModelTest {
         storeSettings(settings);
         saveToken(kToken, "Personal");
         startWithCoordinator(server.hosts());
-        UpdaterSettings noFeed;
-        noFeed.feedURL.clear();
-        updater = std::make_unique<Updater>(
-            *defaults, [](const std::string&, std::stop_token) { return std::optional<std::string>(); },
-            [](const std::string&) { return true; }, noFeed);
+        updater = quietUpdater(model->defaults());
         loginItem = std::make_unique<LoginItem>();
         settingsWindow = std::make_unique<SettingsWindow>();
         settingsWindow->window.resize(720, 900);
