@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "app/model/SyncRunner.h"
 #include "platform/TokenStore.h"
 
 namespace vesk::testing {
@@ -28,19 +27,6 @@ AppServices AppModelTest::services()
 AppModel& AppModelTest::start()
 {
     model = std::make_unique<AppModel>(services());
-    QCoreApplication::processEvents();
-    settle();
-    return *model;
-}
-
-AppModel& AppModelTest::startWithCoordinator(const GitHubHosts& hosts)
-{
-    auto real = services();
-    real.makeSyncRunner = [this, hosts](std::shared_ptr<MeasurementCache> opened) {
-        cache = opened;
-        return CoordinatorSyncRunner::make(std::move(opened), hosts, clock.clock(), clock.sleeper());
-    };
-    model = std::make_unique<AppModel>(std::move(real));
     QCoreApplication::processEvents();
     settle();
     return *model;

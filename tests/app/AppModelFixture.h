@@ -8,7 +8,6 @@
 
 #include "app-tests/FakeSyncRunner.h"
 #include "app/model/AppModel.h"
-#include "github/GitHubHosts.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/fakes/FakeNotificationCenter.h"
 #include "platform/fakes/FakePollScheduler.h"
@@ -41,9 +40,6 @@ struct AppModelTest : ::testing::Test {
     AppServices services();
     // Creates the model and lets its first poll pass run to its end.
     AppModel& start();
-    // The same with the real coordinator over curl against `hosts` (the simulated GitHub); `cache` is the cache
-    // it opened.
-    AppModel& startWithCoordinator(const GitHubHosts& hosts);
     // Runs the event loop until no sync runs or waits.
     void settle();
 

@@ -4,13 +4,11 @@
 
 #include <QTest>
 
-#include "app-tests/ScreenFixture.h"
+#include "app-tests/ScreenEndToEnd.h"
 #include "app/common/TextLabels.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DayCard.h"
 #include "app/dashboard/PullRequestRow.h"
-#include "support/FakeGitHub.h"
-#include "support/SimulatedGitHub.h"
 #include "views/DayText.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewWidgets.h"
@@ -22,28 +20,11 @@ namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0octoDashboard";
 
-// The dashboard over the model with the real coordinator, over curl, against the simulated GitHub on loopback;
-// the other layers are the usual fakes, the cache a real file.
-struct DashboardEndToEnd : ScreenTest {
-    FakeGitHub server;
-    SimulatedGitHub github {server};
-
+// The dashboard against the simulated GitHub, 300 pull requests over 120 days.
+struct DashboardEndToEnd : ScreenEndToEnd {
     DashboardEndToEnd()
-    {
-        server.setClock(clock.clock());
-        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
-        github.addAccount("octo", kToken);
-        const Instant to = clock.now() - Seconds {3600};
-        github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(300, to - Seconds {120 * 86400.0}, to));
-    }
-
-    // The model's transport keeps its connection to the server open: it goes first, so that the server does not
-    // wait out its keep-alive time when it stops.
-    ~DashboardEndToEnd() override
-    {
-        window.reset();
-        model.reset();
-    }
+        : ScreenEndToEnd(kToken, 300, 120)
+    { }
 };
 
 } // namespace
@@ -55,7 +36,7 @@ TEST_F(DashboardEndToEnd, TheDayCardListsThePullRequestsTheServerMergedThatDay)
     settings.metric = Metric::prsMerged;
     storeSettings(settings);
     saveToken(kToken, "Personal");
-    startWithCoordinator(server.hosts());
+    startSynced();
     ASSERT_TRUE(model->lastReport());
     ASSERT_FALSE(model->lastReport()->pullRequestError);
     auto& view = showDashboard();

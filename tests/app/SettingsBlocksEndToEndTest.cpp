@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app-tests/ScreenEndToEnd.h"
 #include "app-tests/SettingsFixture.h"
 #include "app-tests/ShellFixture.h"
 #include "app/dashboard/DashboardView.h"
@@ -18,8 +19,6 @@
 #include "app/shell/SettingsFocus.h"
 #include "platform/LoginItem.h"
 #include "platform/Updater.h"
-#include "support/FakeGitHub.h"
-#include "support/SimulatedGitHub.h"
 #include "views/ViewWidgets.h"
 
 using namespace vesk;
@@ -32,57 +31,46 @@ const std::string kToken = "github_pat_11AAAAAAA0octoSettings";
 const CalendarDay kMergedInUTC = *CalendarDay::make(2023, 11, 13);
 const CalendarDay kMergedInKolkata = *CalendarDay::make(2023, 11, 14);
 
-// The Settings tab, the dashboard and the tray panel over the model with the real coordinator, over curl,
-// against the simulated GitHub on loopback; the other layers are the usual fakes, the cache a real file.
-struct SettingsEndToEnd : AppModelTest {
-    FakeGitHub server;
-    SimulatedGitHub github {server};
+// The Settings tab, the dashboard and the tray panel over the model with the real coordinator against the
+// simulated GitHub, which holds one pull request of octo's.
+struct SettingsBlocksEndToEnd : ScreenEndToEnd {
     std::unique_ptr<Updater> updater;
     std::unique_ptr<LoginItem> loginItem;
     SettingsFocus focus;
     std::unique_ptr<SettingsWindow> settingsWindow;
     SettingsView* view = nullptr;
-    std::unique_ptr<DashboardView> dashboard;
     std::unique_ptr<MenuPanel> panel;
 
-    SettingsEndToEnd()
+    SettingsBlocksEndToEnd()
+        : ScreenEndToEnd(kToken, 0, 1)
     {
-        server.setClock(clock.clock());
-        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
-        github.addAccount("octo", kToken);
-        // One pull request, merged half an hour before midnight in UTC: five in the morning in Kolkata.
+        // Merged half an hour before midnight in UTC: five in the morning in Kolkata.
         const Instant merged = instantFromUnixSeconds(1'699'918'200); // 2023-11-13 23:30 UTC
         github.setPullRequests(
             "octo", {{"PR_1", 7, "Late merge", "octo/app", false, merged - Seconds {7200}, merged, merged}});
     }
 
-    // The model's transport keeps its connection to the server open: the screens and the model go first, so
-    // that the server does not wait out its keep-alive time when it stops.
-    ~SettingsEndToEnd() override
+    // The screens before the model they read.
+    ~SettingsBlocksEndToEnd() override
     {
         panel.reset();
-        dashboard.reset();
         settingsWindow.reset();
-        model.reset();
     }
 
-    void startSynced()
+    void startScreens()
     {
         auto settings = octoSettings();
         settings.login.clear(); // the account comes from the token
         settings.metric = Metric::prsMerged;
         storeSettings(settings);
         saveToken(kToken, "Personal");
-        startWithCoordinator(server.hosts());
+        startSynced();
         updater = quietUpdater(model->defaults());
         loginItem = std::make_unique<LoginItem>();
         settingsWindow = std::make_unique<SettingsWindow>();
         settingsWindow->window.resize(720, 900);
         view = &settingsWindow->show(new SettingsView({*model, *updater, *loginItem, {}}, focus));
-        dashboard = std::make_unique<DashboardView>(*model, [](SettingsAnchor) {});
-        setAppearance(*dashboard, false);
-        dashboard->resize(780, 860);
-        dashboard->show();
+        showDashboard();
         panel = std::make_unique<MenuPanel>(*model, *updater);
         panel->popup();
     }
@@ -99,9 +87,9 @@ struct SettingsEndToEnd : AppModelTest {
 
 } // namespace
 
-TEST_F(SettingsEndToEnd, AZoneChosenInThePickerMovesTheDayBoundariesAtOnceThenSyncs)
+TEST_F(SettingsBlocksEndToEnd, AZoneChosenInThePickerMovesTheDayBoundariesAtOnceThenSyncs)
 {
-    startSynced();
+    startScreens();
     ASSERT_TRUE(model->lastReport());
     ASSERT_FALSE(model->lastReport()->pullRequestError);
     EXPECT_EQ(countOn(kMergedInUTC), 1);
@@ -129,14 +117,14 @@ TEST_F(SettingsEndToEnd, AZoneChosenInThePickerMovesTheDayBoundariesAtOnceThenSy
     EXPECT_FALSE(model->lastReport()->pullRequestError);
     EXPECT_EQ(countOn(kMergedInKolkata), 1);
     EXPECT_EQ(picker.face().summary(), QString::fromUtf8("Kolkata \u00B7 GMT+5:30"));
-    writeArtifact(*dashboard, QStringLiteral("settings-e2e-dashboard-kolkata"));
+    writeArtifact(*window, QStringLiteral("settings-e2e-dashboard-kolkata"));
 }
 
-TEST_F(SettingsEndToEnd, SwitchingTheQuotaOnShowsTheQuotaCardAndThePanelsMeterAtOnce)
+TEST_F(SettingsBlocksEndToEnd, SwitchingTheQuotaOnShowsTheQuotaCardAndThePanelsMeterAtOnce)
 {
-    startSynced();
+    startScreens();
     ASSERT_FALSE(model->snapshot().quota);
-    ASSERT_FALSE(dashboard->quotaCard().isVisibleTo(dashboard.get()));
+    ASSERT_FALSE(dashboard->quotaCard().isVisibleTo(dashboard));
     ASSERT_NE(panel->topSection(), MenuPanel::TopSection::quota);
 
     auto& section = *view->findChild<PullRequestSection*>();
@@ -144,7 +132,7 @@ TEST_F(SettingsEndToEnd, SwitchingTheQuotaOnShowsTheQuotaCardAndThePanelsMeterAt
     // No turn of the event loop in between.
     ASSERT_TRUE(model->snapshot().quota);
     EXPECT_EQ(model->snapshot().quota->target, 3);
-    EXPECT_TRUE(dashboard->quotaCard().isVisibleTo(dashboard.get()));
+    EXPECT_TRUE(dashboard->quotaCard().isVisibleTo(dashboard));
     EXPECT_EQ(panel->topSection(), MenuPanel::TopSection::quota);
     EXPECT_TRUE(panel->parts().quotaMeter->isVisibleTo(panel.get()));
 
@@ -154,7 +142,7 @@ TEST_F(SettingsEndToEnd, SwitchingTheQuotaOnShowsTheQuotaCardAndThePanelsMeterAt
     EXPECT_EQ(model->snapshot().quota->target, 5);
     EXPECT_EQ(panel->parts().quotaTarget->text(), QStringLiteral("/ 5"));
     settle();
-    writeArtifact(*dashboard, QStringLiteral("settings-e2e-dashboard-quota"));
+    writeArtifact(*window, QStringLiteral("settings-e2e-dashboard-quota"));
     writeArtifact(*panel, QStringLiteral("settings-e2e-panel-quota"));
 
     // Every block of the form as the user now sees it.

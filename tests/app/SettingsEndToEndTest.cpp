@@ -4,11 +4,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app-tests/ScreenFixture.h"
+#include "app-tests/ScreenEndToEnd.h"
 #include "app-tests/ShellFixture.h"
 #include "app/common/TextLabels.h"
+#include "app/dashboard/DashboardView.h"
+#include "app/dashboard/EmptyState.h"
 #include "app/dashboard/TokenSummaryRow.h"
-#include "app/model/SyncRunner.h"
 #include "app/settings/AddTokenSheet.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/TokensSection.h"
@@ -17,8 +18,8 @@
 #include "platform/KeyringSecretStore.h"
 #include "platform/LoginItem.h"
 #include "platform/TokenStore.h"
-#include "support/FakeGitHub.h"
-#include "support/SimulatedGitHub.h"
+#include "views/ThemeEnvironment.h"
+#include "views/ViewWidgets.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -29,9 +30,7 @@ const std::string kToken = "github_pat_11AAAAAAA0octoSettings";
 
 // The Settings tab as a new user meets it: the model with the keyring of the bus it runs on (a real one under
 // --keyring, none otherwise) and the real coordinator over curl against the simulated GitHub on loopback.
-struct SettingsEndToEnd : ScreenTest {
-    FakeGitHub server;
-    SimulatedGitHub github {server};
+struct SettingsEndToEnd : ScreenEndToEnd {
     std::shared_ptr<KeyringSecretStore> keyring = std::make_shared<KeyringSecretStore>();
     std::unique_ptr<Updater> updater;
     LoginItem loginItem {LoginItem::Location {}};
@@ -39,32 +38,14 @@ struct SettingsEndToEnd : ScreenTest {
     SettingsView* view = nullptr;
 
     SettingsEndToEnd()
-    {
-        server.setClock(clock.clock());
-        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
-        github.addAccount("octo", kToken);
-        const Instant to = clock.now() - Seconds {3600};
-        github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(40, to - Seconds {60 * 86400.0}, to));
-    }
-
-    // The model's connection to the server goes first, so that the server does not wait out its keep-alive.
-    ~SettingsEndToEnd() override
-    {
-        window.reset();
-        model.reset();
-    }
+        : ScreenEndToEnd(kToken, 40, 60)
+    { }
 
     SettingsView& firstStart()
     {
         auto real = services();
         real.secrets = keyring;
-        real.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
-            cache = opened;
-            return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
-        };
-        model = std::make_unique<AppModel>(std::move(real));
-        QCoreApplication::processEvents();
-        settle();
+        startSynced(std::move(real));
         updater = quietUpdater(model->defaults());
         view = new SettingsView(ScreenServices {*model, *updater, loginItem, {}}, focus);
         showScreen(view, {720, 900});
@@ -121,6 +102,20 @@ TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePull
     EXPECT_EQ(username.detailLine().text(), "Public profile (username only)");
     EXPECT_TRUE(username.statusText().startsWith("Synced ")) << username.statusText().toStdString();
     writeArtifact(*window, QStringLiteral("settings-e2e-1-username"));
+    {
+        // The Activity tab, as the user switches to it, shows the profile's calendar.
+        QWidget activity;
+        setAppearance(activity, false);
+        setVeskTheme(activity, model->settings().theme.resolved());
+        auto* shown = new DashboardView(*model, {}, &activity);
+        activity.resize(780, 860);
+        shown->resize(activity.size());
+        activity.show();
+        settleLayout();
+        EXPECT_TRUE(shown->emptyState().isHidden());
+        EXPECT_TRUE(shown->chart().isVisible());
+        writeArtifact(activity, QStringLiteral("settings-e2e-1-activity"));
+    }
 
     // A valid token: saved in the keyring, its owner verified, the pull requests counted.
     AddTokenSheet& sheet = paste(kToken);

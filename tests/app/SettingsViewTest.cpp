@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "app/settings/SettingsView.h"
 #include "app/settings/TokensSection.h"
 #include "app/settings/UsernameSection.h"
+#include "app/shell/Appearance.h"
 #include "app/shell/SettingsFocus.h"
 #include "platform/LoginItem.h"
 #include "platform/TokenStore.h"
@@ -561,4 +563,33 @@ TEST_F(SettingsTest, ARemovalEndingAfterTheViewIsGoneTouchesNothing)
     ASSERT_TRUE(processEventsUntil([&] { return model->tokens().empty() && !model->gate().isRunning(); }));
     settle();
     EXPECT_TRUE(model->dataRemoved());
+}
+
+TEST_F(SettingsTest, EveryControlIsReachableByTabAndNamedForScreenReaders)
+{
+    storeSettings(octoSettings());
+    saveToken(kClassic, "Old");
+    defaults->values[AppModel::kClassicTokensKey] = true;
+    start();
+    // The program's own dark palette, set as the program sets it, so that links take its colour too.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(veskPalette(true, model->settings().theme.resolved()));
+    updater = quietUpdater(model->defaults());
+    view = new SettingsView(ScreenServices {*model, *updater, loginItem, {}}, focus);
+    showScreen(view, {720, 900}, true);
+    window->setPalette(QApplication::palette());
+    settleLayout();
+    int controls = 0;
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(view) || !(widget->focusPolicy() & Qt::TabFocus)
+            || qobject_cast<QAbstractScrollArea*>(widget) != nullptr)
+            continue;
+        ++controls;
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool named = !widget->accessibleName().isEmpty() || (button != nullptr && !button->text().isEmpty());
+        EXPECT_TRUE(named) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    EXPECT_GE(controls, 8) << "field, buttons, links, info buttons and the switch";
+    writeArtifact(*window, QStringLiteral("settings-form-dark"));
+    QApplication::setPalette(before);
 }
