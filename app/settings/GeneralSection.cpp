@@ -30,6 +30,8 @@ GeneralSection::GeneralSection(LoginItem& loginItem, QuotaNotifier& notifier, QW
     error_ = makeNote({});
     rows->addWidget(error_);
 
+    // The shell's login item outlives the tab: what it last read may be old by the time the tab is built.
+    loginItem_.refresh();
     connect(&loginItem_, &LoginItem::statusChanged, this, &GeneralSection::showStatus);
     connect(&loginItem_, &LoginItem::errorChanged, this, &GeneralSection::showStatus);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -227,9 +227,14 @@ TEST_F(SettingsBlocksTest, OpenAtLoginFollowsTheAutostartEntry)
     ASSERT_TRUE(location.entry);
     ASSERT_EQ(location.entry->string().rfind(xdg.config().string(), 0), 0u);
     LoginItem loginItem(location);
+    // The entry written after the login item last looked (the shell's outlives the tab): the block reads it.
+    ASSERT_TRUE(LoginItem::install(location).ok());
     auto& section = show(new GeneralSection(loginItem, app.quotaNotifier()));
-    EXPECT_FALSE(section.openAtLogin().isChecked());
+    EXPECT_TRUE(section.openAtLogin().isChecked());
 
+    clickBox(section.openAtLogin());
+    EXPECT_FALSE(fs::exists(*location.entry));
+    EXPECT_FALSE(section.openAtLogin().isChecked());
     clickBox(section.openAtLogin());
     EXPECT_TRUE(fs::exists(*location.entry));
     EXPECT_TRUE(section.openAtLogin().isChecked());
