@@ -27,11 +27,14 @@ AboutSection::AboutSection(const BuildStamp& build, QWidget* parent)
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    addLabelledRow(*rows, tr("Version"), version_);
-    addLabelledRow(*rows, tr("Build"), build_);
+    // Each value read with its row's name ("Commit 1a2b3c4"): the commit can be reached by Tab on its own.
+    for (const auto& [label, value] :
+        {std::pair {tr("Version"), version_}, std::pair {tr("Build"), build_}, std::pair {tr("Commit"), commit_}}) {
+        value->setAccessibleName(label + QLatin1Char(' ') + value->text());
+        addLabelledRow(*rows, label, value);
+    }
     commit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     commit_->setFocusPolicy(Qt::StrongFocus);
-    addLabelledRow(*rows, tr("Commit"), commit_);
 }
 
 } // namespace vesk

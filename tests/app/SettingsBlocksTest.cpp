@@ -342,6 +342,7 @@ TEST_F(SettingsBlocksTest, AboutShowsTheBuildAndOnlyTheCommitIsSelectable)
     EXPECT_EQ(about.version().text(), "1.4.0");
     EXPECT_EQ(about.build().text(), "12");
     EXPECT_EQ(about.commit().text(), "unknown");
+    EXPECT_EQ(about.commit().accessibleName(), "Commit unknown");
     EXPECT_TRUE(about.commit().textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     EXPECT_FALSE(about.version().textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     writeArtifact(window, QStringLiteral("settings-about"));
