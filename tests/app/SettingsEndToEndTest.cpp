@@ -142,6 +142,18 @@ TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePull
     EXPECT_EQ(model->tokens().size(), 1U);
     EXPECT_EQ(stored().size(), 1U);
     writeArtifact(refused, QStringLiteral("settings-e2e-3-refused"));
+    refused.reject();
+    settleLayout();
+
+    // A token GitHub does not know is kept, shown as rejected, and counts for nothing.
+    paste("github_pat_11ZZZZZZZ0unknownToken");
+    settle();
+    settleLayout();
+    ASSERT_EQ(view->tokensSection().rows().size(), 2U);
+    EXPECT_EQ(view->tokensSection().rows()[1]->state().kind(), TokenState::Case::rejected);
+    EXPECT_EQ(view->tokensSection().rows()[0]->state().kind(), TokenState::Case::counted);
+    EXPECT_TRUE(model->tokenUsable());
+    writeArtifact(*window, QStringLiteral("settings-e2e-4-rejected-by-github"));
 }
 
 // Run on a bus where no keyring answers: the token cannot be saved, the sheet says why, and nothing is stored.
