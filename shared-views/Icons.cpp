@@ -269,6 +269,16 @@ QPainterPath strokes(Icon icon)
         path.cubicTo(11.5, 13.25, 4.5, 13.25, 1.25, 8);
         path.closeSubpath();
         break;
+    case Icon::chevronUpDown:
+        polyline(path, {{5, 6}, {8, 3}, {11, 6}});
+        polyline(path, {{5, 10}, {8, 13}, {11, 10}});
+        break;
+    case Icon::checkmark:
+        polyline(path, {{3, 8.5}, {6.5, 12}, {13, 4}});
+        break;
+    case Icon::location:
+        polyline(path, {{2, 7.25}, {14, 2}, {8.75, 14}, {7.5, 8.5}, {2, 7.25}});
+        break;
     case Icon::download:
     case Icon::seal:
     case Icon::checkCircleFill:

@@ -44,6 +44,9 @@ enum class Icon {
     lockOpen, // an open padlock: a less safe choice allowed
     eye, // an eye: colour-blind safe
     checkCircleFill, // a filled disc with a check mark cut out: the theme in use
+    chevronUpDown, // a pop-up control's face
+    checkmark, // the chosen line of a list
+    location, // an arrow pointing up and to the right: this computer's own place
 };
 
 Icon metricIcon(Metric metric);

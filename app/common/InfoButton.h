@@ -2,18 +2,18 @@
 
 #include <vector>
 
-#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include "app/common/ControlPopup.h"
 #include "app/common/SymbolButton.h"
 
 namespace vesk {
 
 // The popover of an info button: a popup window below the button, 320 pixels wide, whose paragraphs wrap and
 // grow its height. Escape and a click outside close it.
-class InfoPopover final : public QFrame {
+class InfoPopover final : public ControlPopup {
     Q_OBJECT
 
 public:
@@ -26,17 +26,8 @@ public:
         Look look = Look::regular;
     };
 
-    InfoPopover(const QString& title, const std::vector<Paragraph>& paragraphs, QWidget* anchor);
-
-    // Below the anchor, centred on it, kept on the anchor's screen.
-    void showBelowAnchor();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    QWidget* anchor_; // the parent: the popover never outlives it
+    // A child of the anchor: the popover never outlives it.
+    InfoPopover(const QString& title, const std::vector<Paragraph>& paragraphs, QWidget& anchor);
 };
 
 // The small question-mark button beside a settings row that opens a popover of explanatory paragraphs. Its title

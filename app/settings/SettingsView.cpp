@@ -12,10 +12,16 @@
 #include "app/appearance/AppearanceSettings.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/TextEditing.h"
+#include "app/settings/AboutSection.h"
 #include "app/settings/AddTokenSheet.h"
+#include "app/settings/GeneralSection.h"
+#include "app/settings/PullRequestSection.h"
 #include "app/settings/RemovalSheet.h"
 #include "app/settings/SectionHeader.h"
+#include "app/settings/TimeZoneSection.h"
 #include "app/settings/TokensSection.h"
+#include "app/settings/UninstallSection.h"
+#include "app/settings/UpdatesSection.h"
 #include "app/settings/UsernameSection.h"
 #include "app/shell/SettingsFocus.h"
 #include "app/widgets/WidgetSizeSection.h"
@@ -136,14 +142,21 @@ void SettingsView::buildTokens()
 void SettingsView::buildPullRequests()
 {
     SettingsBlock& block = this->block(Block::pullRequests);
-    const auto enable = [this, &block] { block.setEnabled(!model().tokens().empty()); };
+    block.place(new PullRequestSection(model(), &block));
+    const auto enable = [this, &block] {
+        block.setEnabled(!model().tokens().empty());
+        block.header()->setDetail(PullRequestSection::headerDetail(model()));
+    };
     connect(&model(), &AppModel::tokensChanged, &block, enable);
     enable();
 }
 
 // Block 4: the time zone days are counted in.
 void SettingsView::buildTimeZone()
-{ }
+{
+    SettingsBlock& block = this->block(Block::timeZone);
+    block.place(new TimeZoneSection(model(), &block));
+}
 
 // Block 5: the appearance page, straight in the form (it brings its own sections and sets the appearance anchor
 // on its first one).
@@ -156,19 +169,33 @@ void SettingsView::buildAppearance()
 
 // Block 6: the login item.
 void SettingsView::buildGeneral()
-{ }
+{
+    SettingsBlock& block = this->block(Block::general);
+    block.place(new GeneralSection(services_.loginItem, model().quotaNotifier(), &block));
+}
 
 // Block 7: update checks.
 void SettingsView::buildUpdates()
-{ }
+{
+    SettingsBlock& block = this->block(Block::updates);
+    block.place(new UpdatesSection(services_.updater, &block));
+    // A build without an update feed has nothing to check: no block at all.
+    block.setVisible(UpdatesSection::isOffered(services_.updater));
+}
 
 // Block 8: removing all data; its button calls confirmRemoval().
 void SettingsView::buildUninstall()
-{ }
+{
+    SettingsBlock& block = this->block(Block::uninstall);
+    block.place(new UninstallSection([this] { confirmRemoval(); }, &block));
+}
 
 // Block 9: the running build.
 void SettingsView::buildAbout()
-{ }
+{
+    SettingsBlock& block = this->block(Block::about);
+    block.place(new AboutSection(BuildStamp::current(), &block));
+}
 
 QWidget* SettingsView::anchorWidget(SettingsAnchor anchor) const
 {

@@ -125,6 +125,8 @@ TEST_F(SettingsTest, TheFormListsItsNineBlocksInOrderAndLocksPullRequestsUntilAT
     int lastTop = -1;
     for (int i = 0; i < SettingsView::kBlockCount; ++i) {
         const SettingsBlock& block = view->block(static_cast<Block>(i));
+        if (block.isHidden())
+            continue; // the updates block, in a build without an update feed
         EXPECT_GT(block.y(), lastTop) << "block " << i << " below the one before";
         lastTop = block.y();
     }
