@@ -183,4 +183,9 @@ EOF
 
 wait "$app" || true
 echo "veskograph exited ($(tail -n 1 "$dir/veskograph.log" 2>/dev/null)); the display stays up until Ctrl-C."
-while :; do sleep 3600; done
+# Waiting on a background sleep lets a signal end the script at once (a foreground one would hold the trap back).
+while :; do
+    sleep 3600 &
+    pids+=($!)
+    wait $! || true
+done
