@@ -2,7 +2,7 @@
 # Starts the program as a new user meets it, for looking at it by hand: a virtual X display with a window manager
 # and a system tray, fresh XDG folders, a private session bus with an unlocked keyring, and a simulated GitHub
 # account on loopback that the program is pointed at. Not for CI.
-#   try-as-user.sh [--no-build] [--size WxH]
+#   try-as-user.sh [--no-build] [--size WxH]      (VESK_TRY_GITHUB_ARGS: arguments for simulated-github)
 # Prints what it started and the file to source (`. DIR/env`) for driving the display from another shell
 # (xdotool, `import -window root shot.png`) or for starting the widget in the same session. Ctrl-C ends it all.
 set -euo pipefail
@@ -145,7 +145,9 @@ has_secrets || {
     exit 1
 }
 
-"$build/tests/support/simulated-github" >"$dir/github.env" 2>"$dir/github.log" &
+# VESK_TRY_GITHUB_ARGS: more for the account, e.g. "--pull-requests 3000" for a sync that meets the search limit.
+read -r -a github_args <<<"${VESK_TRY_GITHUB_ARGS:-}"
+"$build/tests/support/simulated-github" "${github_args[@]}" >"$dir/github.env" 2>"$dir/github.log" &
 pids+=($!)
 for ((i = 0; i < 100; i++)); do
     grep -q '^SIMULATED_REJECTED_TOKEN=' "$dir/github.env" 2>/dev/null && break
