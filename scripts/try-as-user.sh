@@ -104,21 +104,9 @@ trayer --edge top --align right --widthtype request --height 28 --transparent fa
 pids+=($!)
 
 # A private session bus that starts no installed service (a notification daemon would be activated on it).
-cat >"$dir/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+# shellcheck source=SCRIPTDIR/../tests/platform/private-bus-config.sh
+. "$root/tests/platform/private-bus-config.sh"
+write_private_bus_config "$dir"
 dbus-daemon --config-file="$dir/session.conf" --nofork --print-address=3 3>"$dir/bus-address" &
 pids+=($!)
 for ((i = 0; i < 100; i++)); do

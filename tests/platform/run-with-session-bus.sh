@@ -56,20 +56,8 @@ fi
 VESK_BUS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vesk-bus-XXXXXX")
 export VESK_BUS_DIR
 trap 'rm -rf "$VESK_BUS_DIR"' EXIT
-cat >"$VESK_BUS_DIR/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:dir=$VESK_BUS_DIR</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+# shellcheck source=SCRIPTDIR/private-bus-config.sh
+. "$(dirname "$0")/private-bus-config.sh"
+write_private_bus_config "$VESK_BUS_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 dbus-run-session --config-file="$VESK_BUS_DIR/session.conf" -- "$0" --inside "$keyring" "$@"
