@@ -40,6 +40,14 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
+    // Symbols of the theme editor.
+    plus, // adding
+    arrowLeft,
+    arrowRight,
+    arrowLeftRight, // two arrows pointing apart: reversing an order
+    dice, // a die showing five: chance
+    trash, // a bin: removing
+    exclamationCircle, // an exclamation mark in a circle: advice
 };
 
 Icon metricIcon(Metric metric);

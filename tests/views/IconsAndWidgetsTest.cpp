@@ -39,7 +39,11 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
         {Icon::accountQuestion, QStringLiteral("account-question")},
         {Icon::accountCross, QStringLiteral("account-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
         {Icon::palette, QStringLiteral("palette")}, {Icon::stack, QStringLiteral("stack")},
-        {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")}};
+        {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")},
+        {Icon::plus, QStringLiteral("plus")}, {Icon::arrowLeft, QStringLiteral("arrow-left")},
+        {Icon::arrowRight, QStringLiteral("arrow-right")}, {Icon::arrowLeftRight, QStringLiteral("arrow-left-right")},
+        {Icon::dice, QStringLiteral("dice")}, {Icon::trash, QStringLiteral("trash")},
+        {Icon::exclamationCircle, QStringLiteral("exclamation-circle")}};
     for (const auto& [icon, name] : icons) {
         for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap pixmap = iconPixmap(icon, 16, ratio, QColor(0x1D, 0x1D, 0x1F));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+
+namespace vesk {
+
+// A popup attached below its anchor, with its arrow pointing up at the anchor's bottom edge. Escape or a press
+// elsewhere closes it; a press on the anchor closes it without reaching the anchor, so the anchor's click does not
+// open it again. It deletes itself once closed.
+class Popover : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit Popover(QWidget& anchor);
+
+    // Places it under the anchor and shows it.
+    void present();
+
+signals:
+    // Closed in any way.
+    void dismissed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget& anchor_;
+    int arrowX_ = 0; // the arrow's tip, in the popover's coordinates
+};
+
+} // namespace vesk
