@@ -151,7 +151,8 @@ public:
         picker_ = new InlineColorPicker(std::move(color));
         column->addWidget(picker_);
         remove_ = new QPushButton(GradientEditor::tr("Remove Color"));
-        remove_->setIcon(QIcon(iconPixmap(Icon::trash, 14, devicePixelRatioF(), toneColor(Tone::orange, viewContext(stop)))));
+        remove_->setIcon(
+            QIcon(iconPixmap(Icon::trash, 14, devicePixelRatioF(), toneColor(Tone::orange, viewContext(stop)))));
         connect(remove_, &QPushButton::clicked, this, [remove = std::move(remove)] { remove(); });
         column->addWidget(remove_, 0, Qt::AlignLeft);
     }
@@ -166,8 +167,9 @@ public:
         heading_->setText(GradientEditor::tr("Color %1 of %2").arg(index_ + 1).arg(count));
         const bool removable = count > ColorTheme::minColors;
         remove_->setEnabled(removable);
-        remove_->setToolTip(removable ? GradientEditor::tr("Remove this color from the gradient")
-                                      : GradientEditor::tr("A gradient needs at least %1 colors").arg(ColorTheme::minColors));
+        remove_->setToolTip(removable
+                ? GradientEditor::tr("Remove this color from the gradient")
+                : GradientEditor::tr("A gradient needs at least %1 colors").arg(ColorTheme::minColors));
         picker_->refresh();
     }
 
@@ -338,7 +340,8 @@ void GradientEditor::setGradient(std::vector<ThemeColor> colors, int selection)
         stop->show();
     }
     for (GradientStop* stop : stops_) {
-        stop->setToolTip(tr("%1. Click to change, drag to reorder.").arg(hexOf(colors_[static_cast<std::size_t>(stop->index())])));
+        stop->setToolTip(
+            tr("%1. Click to change, drag to reorder.").arg(hexOf(colors_[static_cast<std::size_t>(stop->index())])));
         stop->setAccessibleName(stop->accessibleLabel());
         stop->update();
     }

@@ -199,7 +199,8 @@ void HueBar::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
 
-    const QRectF thumb(bar.left() + hue_ * bar.width() - kHueThumb / 2, (height() - kHueThumb) / 2, kHueThumb, kHueThumb);
+    const QRectF thumb(
+        bar.left() + hue_ * bar.width() - kHueThumb / 2, (height() - kHueThumb) / 2, kHueThumb, kHueThumb);
     painter.setBrush(QColor(0, 0, 0, 77));
     painter.drawEllipse(thumb.adjusted(-1, -1, 1, 1));
     painter.setBrush(pureHue(hue_));

@@ -15,8 +15,8 @@ namespace vesk {
 
 // A colour sample: a rounded rectangle (radius 5) filled with the colour, with a 1-point border inside its edge in
 // the text colour at `borderOpacity`.
-void paintColorSwatch(QPainter& painter, const QRectF& rect, const ThemeColor& color, const QColor& text,
-    qreal borderOpacity);
+void paintColorSwatch(
+    QPainter& painter, const QRectF& rect, const ThemeColor& color, const QColor& text, qreal borderOpacity);
 
 // A control a screen reader adjusts in steps (increase and decrease), with its value as text.
 class AdjustableControl : public QWidget {
@@ -67,8 +67,8 @@ class SaturationBrightnessField final : public AdjustableControl {
     Q_OBJECT
 
 public:
-    SaturationBrightnessField(
-        const double& hue, double& saturation, double& brightness, std::function<void()> changed, QWidget* parent = nullptr);
+    SaturationBrightnessField(const double& hue, double& saturation, double& brightness, std::function<void()> changed,
+        QWidget* parent = nullptr);
 
     QRectF area() const;
 

@@ -38,7 +38,8 @@ void Popover::present()
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     }
-    arrowX_ = std::clamp(tip.x() - at.x(), kRadius + kArrow, std::max(kRadius + kArrow, size.width() - kRadius - kArrow));
+    arrowX_
+        = std::clamp(tip.x() - at.x(), kRadius + kArrow, std::max(kRadius + kArrow, size.width() - kRadius - kArrow));
     move(at);
     show();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+
+#include <QApplication>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -11,6 +14,7 @@
 #include "app-tests/ScreenFixture.h"
 #include "app/appearance/ColorSwatchButton.h"
 #include "app/appearance/InlineColorPicker.h"
+#include "app/appearance/Popover.h"
 #include "theme/HsbColor.h"
 
 using namespace vesk;
@@ -245,15 +249,23 @@ TEST(ColorSwatchButton, NamesItsColourAndOpensAndClosesItsPicker)
     EXPECT_EQ(swatch.toolTip(), "Change accent, #3B82F6");
     EXPECT_EQ(swatch.accessibleName(), "Accent, #3B82F6");
 
-    // Clicks go through the window, as the desktop delivers them: a click on the swatch while its popover is open
-    // reaches the popover first, which closes, and the swatch does not open it again.
+    // A click on the swatch while its popover is open reaches the popover first, which closes and keeps the press
+    // (the offscreen platform never passes a press on, so the test asks the popover what it decided).
     const QPoint onSwatch = swatch.mapTo(&window, swatch.rect().center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
     ASSERT_TRUE(row->isPresented());
     ASSERT_NE(row->picker(), nullptr);
     writeArtifact(*row->picker()->window(), QStringLiteral("color-swatch-popover"));
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
+    auto* popover = qobject_cast<Popover*>(row->picker()->window());
+    ASSERT_NE(popover, nullptr);
+    std::optional<bool> kept;
+    QObject::connect(popover, &Popover::dismissed, popover,
+        [&kept, popover] { kept = popover->testAttribute(Qt::WA_NoMouseReplay); });
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
     QApplication::processEvents();
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
+    QApplication::processEvents();
+    EXPECT_EQ(kept, true);
     EXPECT_FALSE(row->isPresented());
 
     // Open again: a change made elsewhere reloads the open picker; a pick shows on the swatch; Escape closes.
