@@ -249,6 +249,12 @@ QPainterPath strokes(Icon icon)
         path.moveTo(8, 1.75);
         path.lineTo(8, 7.75);
         break;
+    case Icon::eye:
+        path.moveTo(1.25, 8);
+        path.cubicTo(4.5, 2.75, 11.5, 2.75, 14.75, 8);
+        path.cubicTo(11.5, 13.25, 4.5, 13.25, 1.25, 8);
+        path.closeSubpath();
+        break;
     case Icon::plus:
         polyline(path, {{8, 3}, {8, 13}});
         polyline(path, {{3, 8}, {13, 8}});
@@ -283,6 +289,7 @@ QPainterPath strokes(Icon icon)
         break;
     case Icon::download:
     case Icon::seal:
+    case Icon::checkCircleFill:
         break; // fills only
     }
     return path;
@@ -312,6 +319,15 @@ QPainterPath fills(Icon icon)
         mark.addRoundedRect(QRectF(7.25, 5.5, 1.5, 4.75), 0.75, 0.75);
         mark.addEllipse(QPointF(8, 12), 0.85, 0.85);
         path = warningTriangle().subtracted(mark);
+        break;
+    }
+    case Icon::eye:
+        dot(8, 8, 2.25);
+        break;
+    case Icon::checkCircleFill: {
+        QPainterPath check;
+        polyline(check, {{5, 8.25}, {7.25, 10.5}, {11, 6.25}});
+        path = circle(8, 8, 7).subtracted(strokeOutline(check));
         break;
     }
     case Icon::download: {
