@@ -249,6 +249,20 @@ QPainterPath strokes(Icon icon)
         path.moveTo(8, 1.75);
         path.lineTo(8, 7.75);
         break;
+    case Icon::question:
+        ring(path, 8, 8, 6.25);
+        path.moveTo(6, 6.5);
+        path.cubicTo(6, 4.25, 10, 4.25, 10, 6.5);
+        path.cubicTo(10, 8, 8, 8, 8, 9.5);
+        break;
+    case Icon::lockOpen:
+        path.addRoundedRect(QRectF(2.75, 7.25, 9, 7), 1.5, 1.5);
+        // The shackle swung open to the right.
+        path.moveTo(9.5, 7.25);
+        path.lineTo(9.5, 4.5);
+        path.cubicTo(9.5, 1.5, 14.25, 1.5, 14.25, 4.5);
+        path.lineTo(14.25, 5.5);
+        break;
     case Icon::eye:
         path.moveTo(1.25, 8);
         path.cubicTo(4.5, 2.75, 11.5, 2.75, 14.75, 8);
@@ -313,6 +327,9 @@ QPainterPath fills(Icon icon)
         break;
     case Icon::info:
         dot(8, 4.9, 0.9);
+        break;
+    case Icon::question:
+        dot(8, 11.6, 0.9);
         break;
     case Icon::warningFill: {
         QPainterPath mark;

@@ -40,6 +40,8 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
+    question, // a question mark in a circle: more about a setting
+    lockOpen, // an open padlock: a less safe choice allowed
     eye, // an eye: colour-blind safe
     checkCircleFill, // a filled disc with a check mark cut out: the theme in use
     // Symbols of the theme editor.

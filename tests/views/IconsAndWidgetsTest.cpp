@@ -40,6 +40,7 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
         {Icon::accountCross, QStringLiteral("account-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
         {Icon::palette, QStringLiteral("palette")}, {Icon::stack, QStringLiteral("stack")},
         {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")},
+        {Icon::question, QStringLiteral("question")}, {Icon::lockOpen, QStringLiteral("lock-open")},
         {Icon::eye, QStringLiteral("eye")}, {Icon::checkCircleFill, QStringLiteral("check-circle-fill")},
         {Icon::plus, QStringLiteral("plus")}, {Icon::arrowLeft, QStringLiteral("arrow-left")},
         {Icon::arrowRight, QStringLiteral("arrow-right")}, {Icon::arrowLeftRight, QStringLiteral("arrow-left-right")},
