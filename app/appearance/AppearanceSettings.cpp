@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/appearance/ColorsSection.h"
+#include "app/appearance/GradientActions.h"
+#include "app/appearance/OriginLabel.h"
 #include "app/appearance/PresetGrid.h"
+#include "app/appearance/PreviewSection.h"
 #include "app/appearance/SavedThemes.h"
 #include "app/common/IconView.h"
 #include "app/common/SegmentedPicker.h"
@@ -141,6 +145,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     colors->addWidget(sectionHeader(tr("Colors"), {}, &colorsDetail_));
     colorsContent_->setContentsMargins(0, 0, 0, 0);
     colors->addLayout(colorsContent_);
+    colorsContent_->addWidget(new ColorsSection(*state_, RandomSource::system()));
     page->addWidget(colorsSection_);
 
     // 3. Preview: the sample previews and the readability advice go into previewContent().
@@ -148,6 +153,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     preview->addWidget(sectionHeader(tr("Preview"), tr("Sample data, not your activity.")));
     previewContent_->setContentsMargins(0, 0, 0, 0);
     preview->addLayout(previewContent_);
+    previewContent_->addWidget(new PreviewSection(*state_));
     page->addWidget(previewSection_);
     page->addStretch(1);
 
@@ -196,6 +202,7 @@ void AppearanceSettings::showSettings()
     showBlocked(*appearancePicker_, [&](SegmentedPicker& p) { p.setCurrent(caseIndex(settings.appearance)); });
     showBlocked(*densityPicker_, [&](SegmentedPicker& p) { p.setCurrent(caseIndex(settings.density)); });
     savedThemes_->refresh(isDarkScheme());
+    showOrigin();
 }
 
 void AppearanceSettings::showDraft()
@@ -204,6 +211,14 @@ void AppearanceSettings::showDraft()
     presets_->refresh(dark);
     savedThemes_->refresh(dark);
     reset_->setEnabled(state_->draft() != ColorTheme::standard());
+    showOrigin();
+}
+
+void AppearanceSettings::showOrigin()
+{
+    const auto* settings = state_->settings();
+    setColorsDetail(
+        originLabel(state_->draft(), state_->origin(), settings ? settings->savedThemes : std::vector<SavedTheme> {}));
 }
 
 void AppearanceSettings::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/appearance/IconPushButton.h"
 #include "app/appearance/InlineColorPicker.h"
 #include "app/appearance/Popover.h"
 #include "app/common/TextEditing.h"

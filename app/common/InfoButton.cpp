@@ -82,16 +82,16 @@ void InfoPopover::mousePressEvent(QMouseEvent* event)
 }
 
 InfoButton::InfoButton(const QString& title, const QStringList& paragraphs, QWidget* parent)
-    : InfoButton(title,
-          [&paragraphs] {
-              std::vector<Paragraph> plain;
-              for (const QString& text : paragraphs)
-                  plain.push_back({text, Paragraph::Look::regular});
-              return plain;
-          }(),
-          parent)
-{
-}
+    : InfoButton(
+        title,
+        [&paragraphs] {
+            std::vector<Paragraph> plain;
+            for (const QString& text : paragraphs)
+                plain.push_back({text, Paragraph::Look::regular});
+            return plain;
+        }(),
+        parent)
+{ }
 
 InfoButton::InfoButton(const QString& title, std::vector<Paragraph> paragraphs, QWidget* parent)
     : SymbolButton(Icon::question, Tone::secondary, kSymbolSide, parent)

@@ -165,10 +165,15 @@ TEST(GradientEditor, ADragTargetRoundsTheStepsMovedHalfAwayFromZero)
     };
     // Five colours 420 points wide: a step of 100.
     const Case cases[] = {
-        {1, 149, 2}, {1, 150, 3}, {1, -250, 0}, // far past the start: the first place
-        {2, 50, 3}, {2, -50, 1}, // half a step either way moves one place
-        {2, 49.9, 2}, {2, -49.9, 2}, // just short of half a step: no move
-        {3, 1000, 4}, {0, 0, 0},
+        {1, 149, 2},
+        {1, 150, 3},
+        {1, -250, 0}, // far past the start: the first place
+        {2, 50, 3},
+        {2, -50, 1}, // half a step either way moves one place
+        {2, 49.9, 2},
+        {2, -49.9, 2}, // just short of half a step: no move
+        {3, 1000, 4},
+        {0, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GradientEditor::dragTarget(c.index, c.translation, 100, 5), c.target)

@@ -23,7 +23,8 @@ const QString kLong = QStringLiteral(
 struct InfoWindow {
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
-    InfoButton* button = new InfoButton(QStringLiteral("About <b>this</b>"), QStringList {kLong, QStringLiteral("Second.")}, &window);
+    InfoButton* button
+        = new InfoButton(QStringLiteral("About <b>this</b>"), QStringList {kLong, QStringLiteral("Second.")}, &window);
 
     InfoWindow()
     {
