@@ -49,9 +49,8 @@ ColorBinding ColorEditing::paletteColor(
     std::function<ThemeColor(const Palette&)> get, std::function<void(Palette&, const ThemeColor&)> set)
 {
     return {[this, get = std::move(get)] { return get(editedPalette()); },
-        [this, set = std::move(set)](const ThemeColor& color) {
-            editPalette([&](Palette& palette) { set(palette, color); });
-        }};
+        [this, set = std::move(set)](
+            const ThemeColor& color) { editPalette([&](Palette& palette) { set(palette, color); }); }};
 }
 
 void ColorEditing::setMapping(ColorMapping mapping)

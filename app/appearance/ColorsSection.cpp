@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "app/appearance/ColorSwatchButton.h"
-#include "app/appearance/NoteLabel.h"
 #include "app/appearance/GradientActions.h"
 #include "app/appearance/GradientEditor.h"
 #include "app/appearance/MappingAndAccent.h"
+#include "app/appearance/NoteLabel.h"
 #include "app/appearance/ThemeEditorState.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
@@ -76,11 +76,9 @@ ColorsSection::ColorsSection(ThemeEditorState& state, std::unique_ptr<RandomSour
     column->addWidget(averageLine_);
 
     connect(sameColors_, &QCheckBox::toggled, this, [this](bool on) { editing_.setSameColors(on); });
-    connect(editingPicker_, &SegmentedPicker::chosen, this,
-        [&state](int index) { state.setEditsDark(index == 1); });
-    connect(meterPicker_, &SegmentedPicker::chosen, this, [this](int index) {
-        editing_.setMeter(index == 0 ? MeterColoring::accent : MeterColoring::gradient);
-    });
+    connect(editingPicker_, &SegmentedPicker::chosen, this, [&state](int index) { state.setEditsDark(index == 1); });
+    connect(meterPicker_, &SegmentedPicker::chosen, this,
+        [this](int index) { editing_.setMeter(index == 0 ? MeterColoring::accent : MeterColoring::gradient); });
     connect(&state, &ThemeEditorState::changed, this, &ColorsSection::refresh);
     refresh();
 }
@@ -104,8 +102,7 @@ void ColorsSection::refresh()
     strip_->setGradient(editing_.editedPalette().gradient, editing_.shownSelection());
     actions_->refresh();
     mapping_->refresh();
-    showBlocked(
-        *meterPicker_, [&](SegmentedPicker& p) { p.setCurrent(draft.meter == MeterColoring::accent ? 0 : 1); });
+    showBlocked(*meterPicker_, [&](SegmentedPicker& p) { p.setCurrent(draft.meter == MeterColoring::accent ? 0 : 1); });
     accent_->refresh();
     averageLine_->refresh();
 }

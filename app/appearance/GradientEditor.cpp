@@ -151,9 +151,8 @@ public:
         column->addWidget(heading_);
         picker_ = new InlineColorPicker(std::move(color));
         column->addWidget(picker_);
-        remove_ = new QPushButton(GradientEditor::tr("Remove Color"));
-        remove_->setIcon(
-            QIcon(iconPixmap(Icon::trash, 14, devicePixelRatioF(), toneColor(Tone::orange, viewContext(stop)))));
+        // Destructive: its symbol in the problem colour.
+        remove_ = new IconPushButton(GradientEditor::tr("Remove Color"), Icon::trash, Tone::orange);
         connect(remove_, &QPushButton::clicked, this, [remove = std::move(remove)] { remove(); });
         column->addWidget(remove_, 0, Qt::AlignLeft);
     }

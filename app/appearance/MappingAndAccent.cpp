@@ -54,9 +54,8 @@ MappingRow::MappingRow(ColorEditing& editing, QWidget* parent)
     column->addLayout(row);
     note_ = noteLabel();
     column->addWidget(note_);
-    connect(picker_, &SegmentedPicker::chosen, this, [this](int index) {
-        editing_.setMapping(index == 0 ? ColorMapping::levels : ColorMapping::continuous);
-    });
+    connect(picker_, &SegmentedPicker::chosen, this,
+        [this](int index) { editing_.setMapping(index == 0 ? ColorMapping::levels : ColorMapping::continuous); });
     refresh();
 }
 
@@ -84,7 +83,8 @@ AccentRow::AccentRow(ColorEditing& editing, QWidget* parent)
             [](ColorTheme::Palette& p, const ThemeColor& color) { p.accent = color; }));
     row->addWidget(swatch_);
     column->addLayout(row);
-    note_ = noteLabel(tr("Tints controls, badges, and highlighted numbers. Automatic uses the strongest gradient color."));
+    note_ = noteLabel(
+        tr("Tints controls, badges, and highlighted numbers. Automatic uses the strongest gradient color."));
     column->addWidget(note_);
     connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { setAutomaticAccent(editing_, on); });
     refresh();

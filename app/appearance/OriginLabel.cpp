@@ -14,7 +14,8 @@ const SavedTheme* savedWithID(const std::vector<SavedTheme>& saved, const std::o
 {
     if (!id)
         return nullptr;
-    const auto found = std::find_if(saved.begin(), saved.end(), [&](const SavedTheme& theme) { return theme.id == *id; });
+    const auto found
+        = std::find_if(saved.begin(), saved.end(), [&](const SavedTheme& theme) { return theme.id == *id; });
     return found != saved.end() ? &*found : nullptr;
 }
 

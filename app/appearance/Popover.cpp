@@ -23,7 +23,6 @@ Popover::Popover(QWidget& anchor)
 {
     setAttribute(Qt::WA_WindowPropagation);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
     setContentsMargins(0, kArrow, 0, 0);
 }
 
@@ -41,6 +40,8 @@ void Popover::present()
     arrowX_
         = std::clamp(tip.x() - at.x(), kRadius + kArrow, std::max(kRadius + kArrow, size.width() - kRadius - kArrow));
     move(at);
+    // Shaped where the window system shapes windows; elsewhere the corners show the window colour.
+    setMask(QRegion(shape().toFillPolygon().toPolygon()));
     show();
 }
 
@@ -68,24 +69,29 @@ void Popover::hideEvent(QHideEvent* event)
     emit dismissed();
 }
 
-void Popover::paintEvent(QPaintEvent*)
+QPainterPath Popover::shape() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, kArrow + 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(body, kRadius, kRadius);
+    QPainterPath outline;
+    outline.addRoundedRect(body, kRadius, kRadius);
     QPainterPath arrow;
     arrow.moveTo(arrowX_ - kArrow, body.top() + 1);
     arrow.lineTo(arrowX_, 0.5);
     arrow.lineTo(arrowX_ + kArrow, body.top() + 1);
     arrow.closeSubpath();
-    shape = shape.united(arrow);
-    painter.setBrush(palette().window());
+    return outline.united(arrow);
+}
+
+void Popover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setRenderHint(QPainter::Antialiasing);
     QColor border = palette().windowText().color();
     border.setAlphaF(0.2);
     painter.setPen(QPen(border, 1));
-    painter.drawPath(shape);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape());
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPainterPath>
 
 namespace vesk {
 
@@ -27,6 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rounded body with the arrow on top.
+    QPainterPath shape() const;
+
     QWidget& anchor_;
     int arrowX_ = 0; // the arrow's tip, in the popover's coordinates
 };
