@@ -55,20 +55,21 @@ ColorBinding ColorEditing::paletteColor(
 
 void ColorEditing::setMapping(ColorMapping mapping)
 {
-    if (state_.draft().mapping == mapping)
-        return;
-    ColorTheme copy = state_.draft();
-    copy.mapping = mapping;
-    copy.presetID.reset();
-    state_.setDraft(copy);
+    setDraftField(&ColorTheme::mapping, mapping);
 }
 
 void ColorEditing::setMeter(MeterColoring meter)
 {
-    if (state_.draft().meter == meter)
+    setDraftField(&ColorTheme::meter, meter);
+}
+
+template <typename T>
+void ColorEditing::setDraftField(T ColorTheme::*field, T value)
+{
+    if (state_.draft().*field == value)
         return;
     ColorTheme copy = state_.draft();
-    copy.meter = meter;
+    copy.*field = value;
     copy.presetID.reset();
     state_.setDraft(copy);
 }

@@ -52,6 +52,9 @@ public:
     void remove(int index);
 
 private:
+    // A field of the whole theme: a new value is stored and clears the preset id; the same value does nothing.
+    template <typename T>
+    void setDraftField(T ColorTheme::*field, T value);
     // The copy with no preset id, or with its origin's when it equals the origin's theme in every colour, the
     // mapping and the meter colouring.
     ColorTheme withOriginRestored(ColorTheme copy) const;

@@ -110,6 +110,14 @@ void paintColorSwatch(
     painter.restore();
 }
 
+AdjustableControl::AdjustableControl(const QString& accessibleName, QWidget* parent)
+    : QWidget(parent)
+{
+    installAdjustableAccessible();
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
 void AdjustableControl::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -127,14 +135,10 @@ void AdjustableControl::keyPressEvent(QKeyEvent* event)
 }
 
 HueBar::HueBar(double& hue, std::function<void()> changed, QWidget* parent)
-    : AdjustableControl(parent)
+    : AdjustableControl(tr("Hue"), parent)
     , hue_(hue)
     , changed_(std::move(changed))
 {
-    installAdjustableAccessible();
-    setObjectName(QStringLiteral("hueBar"));
-    setAccessibleName(tr("Hue"));
-    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
 }
 
@@ -215,16 +219,12 @@ void HueBar::paintEvent(QPaintEvent*)
 
 SaturationBrightnessField::SaturationBrightnessField(
     const double& hue, double& saturation, double& brightness, std::function<void()> changed, QWidget* parent)
-    : AdjustableControl(parent)
+    : AdjustableControl(tr("Brightness"), parent)
     , hue_(hue)
     , saturation_(saturation)
     , brightness_(brightness)
     , changed_(std::move(changed))
 {
-    installAdjustableAccessible();
-    setObjectName(QStringLiteral("saturationBrightnessField"));
-    setAccessibleName(tr("Brightness"));
-    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
 }
 

@@ -21,7 +21,8 @@ void paintColorSwatch(
 // A control a screen reader adjusts in steps (increase and decrease), with its value as text.
 class AdjustableControl : public QWidget {
 public:
-    using QWidget::QWidget;
+    // Named for a screen reader, reachable by Tab.
+    AdjustableControl(const QString& accessibleName, QWidget* parent);
 
     virtual QString valueText() const = 0;
     virtual void increment() = 0;
