@@ -330,8 +330,10 @@ void GradientEditor::setGradient(std::vector<ThemeColor> colors, int selection)
     // A popover goes before its stop does.
     if (popover_ != nullptr && popover_->index() >= n)
         popover_->close();
+    // Later: the call may come from the popover of the stop going away (its "Remove Color").
     while (static_cast<int>(stops_.size()) > n) {
-        delete stops_.back();
+        stops_.back()->hide();
+        stops_.back()->deleteLater();
         stops_.pop_back();
     }
     while (static_cast<int>(stops_.size()) < n) {

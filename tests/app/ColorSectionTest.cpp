@@ -24,6 +24,7 @@
 #include "theme/HsbColor.h"
 #include "theme/ThemeAdvice.h"
 #include "theme/ThemePreset.h"
+#include "views/ViewContext.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -399,7 +400,20 @@ TEST_F(ColorSectionTest, ThePreviewShowsTheDraftAndItsAdvice)
     ASSERT_EQ(preview->advice().size(), static_cast<qsizetype>(expected.size()));
     EXPECT_TRUE(preview->advice().front().startsWith("In dark mode"));
     settleLayout();
-    writeArtifact(*window, "colors-preview-advice");
+    writeArtifact(*preview, "colors-preview-advice");
+    // In a dark window each sample keeps its own appearance.
+    auto settings = model->settings();
+    settings.appearance = AppearanceMode::dark;
+    model->setSettings(settings);
+    settleLayout();
+    ASSERT_TRUE(paletteIsDark(window->palette()));
+    const QImage image = renderWidget(*preview);
+    writeArtifact(image, "colors-preview-in-dark-window");
+    const auto background = [&](const ThemePreview& sample) {
+        return pixelAt(image, sample.mapTo(preview, QPoint(0, 0)).x() + 3, sample.mapTo(preview, QPoint(0, 0)).y() + 3);
+    };
+    EXPECT_TRUE(near(background(preview->lightPreview()), toQColor(VeskTheme::lightBackground)));
+    EXPECT_TRUE(near(background(preview->darkPreview()), toQColor(VeskTheme::darkBackground)));
 }
 
 TEST_F(ColorSectionTest, ADragOnThePageReordersTheDraftAndReachesTheSettingsAfterThePause)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -297,6 +298,18 @@ TEST(GradientEditor, ThePopoverRecoloursAndRemovesItsStopDownToTwoColours)
     EXPECT_EQ(owner.calls.back(), "remove 1");
     EXPECT_EQ(owner.colors.size(), 2U);
     EXPECT_EQ(owner.editor->popoverStop(), std::nullopt);
+
+    // The last stop's own popover removes it: the stop and its popover go once the click is over.
+    owner.colors.push_back(kColors[4]);
+    owner.show();
+    owner.stop(2).press();
+    ASSERT_NE(owner.editor->removeButton(), nullptr);
+    QPointer<GradientStop> last = &owner.stop(2);
+    owner.editor->removeButton()->click();
+    EXPECT_EQ(owner.colors.size(), 2U);
+    EXPECT_EQ(owner.editor->popoverStop(), std::nullopt);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(last.isNull());
 
     owner.stop(0).press();
     remove = owner.editor->removeButton();
