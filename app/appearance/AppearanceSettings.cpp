@@ -18,6 +18,8 @@
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SectionHeader.h"
+#include "app/settings/SettingsView.h"
 #include "text/EnumText.h"
 #include "views/Icons.h"
 #include "views/TextStyle.h"
@@ -26,25 +28,6 @@
 namespace vesk {
 
 namespace {
-
-// The title over a detail line in the caption size and the secondary colour.
-QWidget* sectionHeader(const QString& title, const QString& detail, QLabel** detailLabel = nullptr)
-{
-    auto* header = new QWidget;
-    auto* layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto* titleLabel = new QLabel(title);
-    titleLabel->setFont(viewFont(TextStyle::headline));
-    layout->addWidget(titleLabel);
-    auto* detailText = new WrappingLabel(detail);
-    detailText->setFont(viewFont(TextStyle::caption, QFont::Normal));
-    setTone(*detailText, Tone::secondary);
-    layout->addWidget(detailText);
-    if (detailLabel)
-        *detailLabel = detailText;
-    return header;
-}
 
 // The case names with their first letter upper-cased, in declaration order.
 template <typename E>
@@ -80,13 +63,8 @@ QHBoxLayout* formRow(const QString& title, QWidget* control)
     return row;
 }
 
-QVBoxLayout* sectionLayout(QWidget* section)
-{
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    return layout;
-}
+// As far apart as the blocks of the settings form, which the sections stand among.
+constexpr int kSectionSpacing = 18;
 
 } // namespace
 
@@ -98,11 +76,11 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     : QWidget(parent)
     , model_(&model)
     , state_(std::make_unique<ThemeEditorState>(SettingsBinding::of(model), std::move(debounce)))
-    , appearanceSection_(new QWidget)
-    , colorsSection_(new QWidget)
-    , previewSection_(new QWidget)
-    , colorsContent_(new QVBoxLayout)
-    , previewContent_(new QVBoxLayout)
+    , appearanceSection_(new SettingsBlock(tr("Appearance"),
+          tr("Light or Dark applies to the window, menu bar panel, and widget. Colors cover activity, the accent, "
+             "and the average line.")))
+    , colorsSection_(new SettingsBlock(tr("Colors"), {}))
+    , previewSection_(new SettingsBlock(tr("Preview"), tr("Sample data, not your activity.")))
     , appearancePicker_(new SegmentedPicker(tr("Appearance"), caseTitles<AppearanceMode>()))
     , densityPicker_(new SegmentedPicker(tr("Density"), caseTitles<Density>()))
     , presets_(new PresetGrid(*state_))
@@ -111,20 +89,17 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(20);
+    page->setSpacing(kSectionSpacing);
 
     // 1. Appearance: mode, density, presets and saved themes.
     appearanceSection_->setObjectName(QStringLiteral("appearance"));
-    auto* appearance = sectionLayout(appearanceSection_);
-    appearance->addWidget(sectionHeader(tr("Appearance"),
-        tr("Light or Dark applies to the window, menu bar panel, and widget. Colors cover activity, the accent, "
-           "and the average line.")));
+    auto& appearance = appearanceSection_->content();
     appearancePicker_->setStretching(false);
     densityPicker_->setStretching(false);
     densityPicker_->setToolTip(tr("Spacing and control size in the window and menu bar panel"));
-    appearance->addLayout(formRow(tr("Appearance"), appearancePicker_));
-    appearance->addLayout(formRow(tr("Density"), densityPicker_));
-    appearance->addWidget(presets_);
+    appearance.addLayout(formRow(tr("Appearance"), appearancePicker_));
+    appearance.addLayout(formRow(tr("Density"), densityPicker_));
+    appearance.addWidget(presets_);
 
     auto* legend = new QHBoxLayout;
     auto* eye = new IconView(Icon::eye, Tone::secondary, 12);
@@ -136,24 +111,15 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     legend->addWidget(legendText, 0, Qt::AlignBaseline);
     legend->addStretch(1);
     legend->addWidget(reset_, 0, Qt::AlignBaseline);
-    appearance->addLayout(legend);
-    appearance->addWidget(savedThemes_);
+    appearance.addLayout(legend);
+    appearance.addWidget(savedThemes_);
     page->addWidget(appearanceSection_);
 
-    // 2. Colors: the colour editing rows go into colorsContent().
-    auto* colors = sectionLayout(colorsSection_);
-    colors->addWidget(sectionHeader(tr("Colors"), {}, &colorsDetail_));
-    colorsContent_->setContentsMargins(0, 0, 0, 0);
-    colors->addLayout(colorsContent_);
-    colorsContent_->addWidget(new ColorsSection(*state_, RandomSource::system()));
+    // 2. Colors: the colour editing rows go into colorsContent(); 3. Preview: the sample previews and the
+    // readability advice go into previewContent().
+    colorsContent().addWidget(new ColorsSection(*state_, RandomSource::system()));
+    previewContent().addWidget(new PreviewSection(*state_));
     page->addWidget(colorsSection_);
-
-    // 3. Preview: the sample previews and the readability advice go into previewContent().
-    auto* preview = sectionLayout(previewSection_);
-    preview->addWidget(sectionHeader(tr("Preview"), tr("Sample data, not your activity.")));
-    previewContent_->setContentsMargins(0, 0, 0, 0);
-    preview->addLayout(previewContent_);
-    previewContent_->addWidget(new PreviewSection(*state_));
     page->addWidget(previewSection_);
     page->addStretch(1);
 
@@ -189,9 +155,24 @@ bool AppearanceSettings::isDarkScheme() const
     return paletteIsDark(palette());
 }
 
+QVBoxLayout& AppearanceSettings::colorsContent() const
+{
+    return colorsSection_->content();
+}
+
+QVBoxLayout& AppearanceSettings::previewContent() const
+{
+    return previewSection_->content();
+}
+
+SectionHeader& AppearanceSettings::colorsHeader() const
+{
+    return *colorsSection_->header();
+}
+
 void AppearanceSettings::setColorsDetail(const QString& detail)
 {
-    colorsDetail_->setText(detail);
+    colorsHeader().setDetail(detail);
 }
 
 void AppearanceSettings::showSettings()

@@ -7,7 +7,6 @@
 
 #include "app/appearance/ThemeEditorState.h"
 
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -16,7 +15,9 @@ namespace vesk {
 class AppModel;
 class PresetGrid;
 class SavedThemesView;
+class SectionHeader;
 class SegmentedPicker;
+class SettingsBlock;
 
 // The appearance page of the settings form: three sections, one under the other. "Appearance" (appearance mode,
 // density, the presets and the saved themes) carries the form's `appearance` anchor; "Colors" and "Preview" hold
@@ -36,15 +37,15 @@ public:
     bool isDarkScheme() const;
 
     // The sections, in order; the first is where the form scrolls for the `appearance` anchor.
-    QWidget& appearanceSection() const { return *appearanceSection_; }
-    QWidget& colorsSection() const { return *colorsSection_; }
-    QWidget& previewSection() const { return *previewSection_; }
-    // Where the colour editing rows go, under the "Colors" header, and the preview's rows under "Preview".
-    QVBoxLayout& colorsContent() const { return *colorsContent_; }
-    QVBoxLayout& previewContent() const { return *previewContent_; }
-    // The "Colors" header's detail line (the draft's origin).
+    SettingsBlock& appearanceSection() const { return *appearanceSection_; }
+    SettingsBlock& colorsSection() const { return *colorsSection_; }
+    SettingsBlock& previewSection() const { return *previewSection_; }
+    // Where the colour editing rows go, in the "Colors" card, and the preview's rows, in the "Preview" card.
+    QVBoxLayout& colorsContent() const;
+    QVBoxLayout& previewContent() const;
+    // The "Colors" header, whose detail line names the draft's origin.
+    SectionHeader& colorsHeader() const;
     void setColorsDetail(const QString& detail);
-    QLabel& colorsDetail() const { return *colorsDetail_; }
 
     SegmentedPicker& appearancePicker() const { return *appearancePicker_; }
     SegmentedPicker& densityPicker() const { return *densityPicker_; }
@@ -64,12 +65,9 @@ private:
 
     QPointer<AppModel> model_;
     std::unique_ptr<ThemeEditorState> state_;
-    QWidget* appearanceSection_;
-    QWidget* colorsSection_;
-    QWidget* previewSection_;
-    QVBoxLayout* colorsContent_;
-    QVBoxLayout* previewContent_;
-    QLabel* colorsDetail_ = nullptr;
+    SettingsBlock* appearanceSection_;
+    SettingsBlock* colorsSection_;
+    SettingsBlock* previewSection_;
     SegmentedPicker* appearancePicker_;
     SegmentedPicker* densityPicker_;
     PresetGrid* presets_;

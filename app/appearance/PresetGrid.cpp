@@ -41,7 +41,7 @@ SwatchGrid::SwatchGrid(QWidget* parent)
     setSizePolicy(policy);
 }
 
-void SwatchGrid::show(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act)
+void SwatchGrid::setSwatches(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act)
 {
     act_ = act;
     const bool sameCount = swatches.size() == swatches_.size();
@@ -93,7 +93,10 @@ QSize SwatchGrid::sizeHint() const
 
 QSize SwatchGrid::minimumSizeHint() const
 {
-    return {SwatchGridLayout::kMinimumColumn, heightForWidth(SwatchGridLayout::kMinimumColumn)};
+    // One row: the height the grid really needs comes from heightForWidth at the width it gets, so that a narrow
+    // minimum (every swatch in one column) never makes the form taller than its content.
+    return {SwatchGridLayout::kMinimumColumn,
+        std::min(heightForWidth(SwatchGridLayout::kMinimumColumn), PresetSwatch::swatchHeight() + 2 * kPadding)};
 }
 
 void SwatchGrid::resizeEvent(QResizeEvent*)
@@ -129,7 +132,8 @@ void PresetGrid::refresh(bool darkScheme)
         swatches.push_back({fromUtf8(preset.name()), preset.theme(), preset.isColorblindSafe(), darkScheme, false,
             state_.draft().presetID == preset.id()});
     }
-    show(swatches, [this](int index) { state_.apply(ThemePreset::all().at(static_cast<std::size_t>(index)).theme()); });
+    setSwatches(
+        swatches, [this](int index) { state_.apply(ThemePreset::all().at(static_cast<std::size_t>(index)).theme()); });
 }
 
 } // namespace vesk

@@ -33,7 +33,7 @@ public:
 
     // Shows these swatches in order: existing ones are given the new data, missing ones made, extra ones deleted.
     // `act(i)` is what a click on the swatch at index i does.
-    void show(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act);
+    void setSwatches(const std::vector<PresetSwatchData>& swatches, const std::function<void(int)>& act);
     const std::vector<PresetSwatch*>& swatches() const { return swatches_; }
     int columns() const;
 

@@ -62,7 +62,7 @@ PresetSwatch::PresetSwatch(PresetSwatchData data, std::function<void()> action, 
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    show(std::move(data));
+    display(std::move(data));
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
@@ -72,10 +72,10 @@ PresetSwatch::PresetSwatch(PresetSwatchData data, std::function<void()> action, 
 void PresetSwatch::setData(PresetSwatchData data)
 {
     if (data != data_)
-        show(std::move(data));
+        display(std::move(data));
 }
 
-void PresetSwatch::show(PresetSwatchData data)
+void PresetSwatch::display(PresetSwatchData data)
 {
     data_ = std::move(data);
     setChecked(data_.isSelected);

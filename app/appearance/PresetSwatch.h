@@ -52,7 +52,7 @@ protected:
     void nextCheckState() override { }
 
 private:
-    void show(PresetSwatchData data);
+    void display(PresetSwatchData data);
 
     PresetSwatchData data_;
 };

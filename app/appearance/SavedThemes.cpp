@@ -14,6 +14,7 @@
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/ThemeEditorState.h"
 #include "app/common/ConfigurationMenu.h"
+#include "app/common/DeleteConfirmation.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -113,11 +114,6 @@ void remove(ThemeEditorState& state, const std::string& id)
 
 namespace {
 
-QString quoted(const std::string& name)
-{
-    return QStringLiteral("\u201C") + fromUtf8(name) + QStringLiteral("\u201D");
-}
-
 QLabel* captionLabel(const QString& text, QFont::Weight weight)
 {
     auto* label = new WrappingLabel(text);
@@ -175,7 +171,7 @@ void SavedThemesView::refresh(bool darkScheme)
         swatches.push_back(
             {fromUtf8(theme.name), theme.theme, false, darkScheme, true, state_.draft().presetID == theme.id});
     }
-    grid_->show(swatches, [this](int index) {
+    grid_->setSwatches(swatches, [this](int index) {
         const auto* current = state_.settings();
         if (current && index < static_cast<int>(current->savedThemes.size()))
             state_.apply(current->savedThemes[static_cast<std::size_t>(index)].theme);
@@ -202,7 +198,7 @@ void SavedThemesView::refresh(bool darkScheme)
     const bool offersUpdate = origin && state_.draft().presetID != origin->id;
     update_->setVisible(offersUpdate);
     if (origin)
-        update_->setText(plainMenuText(tr("Update %1").arg(quoted(origin->name))));
+        update_->setText(plainMenuText(tr("Update %1").arg(curlyQuoted(origin->name))));
 }
 
 void SavedThemesView::beginNaming(const ThemeNaming& naming)
@@ -257,32 +253,16 @@ void SavedThemesView::finishNaming()
 void SavedThemesView::beginDeleting(const SavedTheme& saved)
 {
     if (deleteDialog_)
-        deleteDialog_->close();
+        deleteDialog_->close(); // its dismissal ends the deletion it asked about
     deleting_ = saved;
-    const QString title = tr("Delete %1?").arg(quoted(saved.name));
-    auto* dialog = new QMessageBox(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setText(title);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setInformativeText(tr("The colors in use now stay until you choose another theme."));
-    QPushButton* remove = dialog->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = dialog->addButton(QMessageBox::Cancel);
-    // Enter and Escape both keep the theme.
-    remove->setAutoDefault(false);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    deleteDialog_ = dialog;
     const std::string id = saved.id;
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove, id](QAbstractButton* button) {
-        if (button == remove)
-            savedThemes::remove(state_, id);
-    });
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (deleteDialog_ == dialog)
-            deleting_.reset();
-    });
-    dialog->open();
+    deleteDialog_ = openDeleteConfirmation(
+        window(), saved.name, tr("The colors in use now stay until you choose another theme."),
+        [this, id] { savedThemes::remove(state_, id); },
+        [this](QMessageBox* dialog) {
+            if (deleteDialog_ == dialog)
+                deleting_.reset();
+        });
 }
 
 std::unique_ptr<QMenu> SavedThemesView::makeContextMenu(const SavedTheme& saved)

@@ -73,6 +73,8 @@ public:
     const QString& nameText() const { return nameText_; }
     const std::optional<SavedTheme>& deleting() const { return deleting_; }
     ConfigurationNamingDialog* namingDialog() const { return namingDialog_; }
+    // The context menu while it is open.
+    QMenu* contextMenu() const { return contextMenu_; }
     QMessageBox* deleteDialog() const { return deleteDialog_; }
 
     QWidget& block() const { return *block_; }

@@ -7,6 +7,7 @@
 
 #include "app/dashboard/DashboardView.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SettingsView.h"
 #include "app/shell/SectionPlaceholders.h"
 
 namespace vesk {
@@ -95,7 +96,7 @@ QWidget* MainView::makeSection(Tab tab)
         return new SectionPlaceholder(
             tr("Widgets"), tr("Setting up the desktop widget comes in a later version."), sectionArea_);
     case Tab::settings:
-        return new SettingsPlaceholder(settingsFocus_, sectionArea_);
+        return new SettingsView(services_, settingsFocus_, sectionArea_);
     }
     return nullptr;
 }

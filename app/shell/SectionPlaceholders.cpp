@@ -1,10 +1,8 @@
 #include "app/shell/SectionPlaceholders.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/shell/SettingsFocus.h"
 #include "views/TextStyle.h"
 
 namespace vesk {
@@ -26,28 +24,6 @@ SectionPlaceholder::SectionPlaceholder(const QString& title, const QString& note
     line->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(line);
     column->addStretch();
-}
-
-SettingsPlaceholder::SettingsPlaceholder(SettingsFocus& focus, QWidget* parent)
-    : SectionPlaceholder(tr("Settings"), tr("Settings are not available in this version yet."), parent)
-    , focus_(focus)
-{
-    connect(&focus_, &SettingsFocus::changed, this, &SettingsPlaceholder::takeRequest);
-    takeRequest();
-}
-
-void SettingsPlaceholder::takeRequest()
-{
-    if (!focus_.value())
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const auto anchor = focus_.value();
-        if (!anchor)
-            return;
-        revealed_ = anchor;
-        ++revealCount_;
-        focus_.setValue(std::nullopt);
-    });
 }
 
 } // namespace vesk

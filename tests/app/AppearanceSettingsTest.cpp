@@ -2,18 +2,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include "app-tests/AppearanceFixture.h"
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/SavedThemes.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/settings/SettingsView.h"
+#include "app/shell/SettingsFocus.h"
+#include "platform/LoginItem.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
 
@@ -55,7 +62,8 @@ TEST_F(AppearancePageTest, ABurstOfEditsReachesTheSettingsOnce)
 
 TEST_F(AppearancePageTest, ChoosingAPresetWritesAtOnceAndSelectsItsSwatch)
 {
-    auto& shown = showPage();
+    // Tall enough for the whole page with its colour editors and preview.
+    auto& shown = showPage(octoSettings(), {560, 1700});
     EXPECT_EQ(selectedIndex(shown.presets()), 0);
     EXPECT_FALSE(shown.resetButton().isEnabled());
     const auto& sunset = ThemePreset::all().at(4);
@@ -64,6 +72,8 @@ TEST_F(AppearancePageTest, ChoosingAPresetWritesAtOnceAndSelectsItsSwatch)
     EXPECT_EQ(shown.state().origin(), sunset.id());
     EXPECT_EQ(selectedIndex(shown.presets()), 4);
     EXPECT_TRUE(shown.resetButton().isEnabled());
+    // The grids ask for the height of their rows at the width they get, not of one narrow column.
+    EXPECT_FALSE(window->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     writeArtifact(*window, "appearance-page-sunset");
 }
 
@@ -131,6 +141,7 @@ TEST_F(AppearancePageTest, AThemeAppliedElsewhereReplacesTheDraftAndItsSelection
     model->setSettings(next);
     EXPECT_EQ(shown.state().draft(), ThemePreset::all().at(7).theme());
     EXPECT_EQ(selectedIndex(shown.presets()), 7);
+    writeArtifact(*window, "appearance-page-theme-from-elsewhere");
     // The origin stays where the page last chose it.
     EXPECT_EQ(shown.state().origin(), ThemePreset::all().at(1).id());
 }
@@ -141,6 +152,8 @@ TEST_F(AppearancePageTest, ADarkWindowOpensOnTheDarkPaletteWhenThereIsOne)
         auto settings = octoSettings();
         settings.appearance = AppearanceMode::dark;
         settings.theme = hasDark ? ThemePreset::all().at(4).theme() : withoutDark(ThemePreset::all().at(4).theme());
+        // A saved theme of both palettes, drawn light above dark.
+        settings.savedThemes = {{"B2", "Evening", ThemePreset::all().at(8).theme()}};
         storeSettings(settings);
         model.reset();
         window.reset();
@@ -257,6 +270,7 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("Delete \u201C<i>Night</i> & Day\u201D?"));
     EXPECT_EQ(confirm->textFormat(), Qt::PlainText);
+    writeArtifact(*confirm, "appearance-delete-confirmation");
     EXPECT_EQ(confirm->informativeText(), QStringLiteral("The colors in use now stay until you choose another theme."));
     EXPECT_NE(confirm->defaultButton()->text(), QStringLiteral("Delete"));
     // Escape cancels.
@@ -288,4 +302,92 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     settleLayout();
     EXPECT_FALSE(saved.block().isVisible());
     EXPECT_FALSE(saved.updateButton().isVisible());
+}
+
+TEST_F(AppearancePageTest, ThePageIsTheFifthBlockOfTheSettingsFormAndCarriesTheAppearanceAnchor)
+{
+    startWith(octoSettings());
+    LoginItem loginItem;
+    SettingsFocus focus;
+    QWidget root;
+    appearance->attach(root);
+    auto* layout = new QVBoxLayout(&root);
+    auto* form = new SettingsView({*model, *updater, loginItem, {}}, focus);
+    layout->addWidget(form);
+    root.resize(600, 500);
+    root.show();
+    settleLayout();
+    auto* placed = form->block(SettingsView::Block::appearance).findChild<AppearanceSettings*>();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(form->anchorWidget(SettingsAnchor::appearance), &placed->appearanceSection());
+    EXPECT_EQ(placed->appearanceSection().objectName(), QStringLiteral("appearance"));
+
+    std::vector<SettingsAnchor> revealed;
+    QObject::connect(form, &SettingsView::revealed, [&](SettingsAnchor anchor) { revealed.push_back(anchor); });
+    focus.setValue(SettingsAnchor::appearance);
+    ASSERT_TRUE(processEventsUntil([&] { return !revealed.empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return placed->appearanceSection().mapTo(form, QPoint(0, 0)).y() < 40; }));
+    writeArtifact(root, "appearance-in-settings-form");
+
+    // Leaving the tab deletes the form: an edit still pausing is written.
+    placed->state().setDraft(edited(ColorTheme::standard(), 0.6));
+    delete form;
+    EXPECT_EQ(model->settings().theme, edited(ColorTheme::standard(), 0.6));
+}
+
+TEST_F(AppearancePageTest, ResetGoesBackToTheStandardThemeAndIsOffWhileItIsInUse)
+{
+    auto& shown = showPage();
+    EXPECT_FALSE(shown.resetButton().isEnabled());
+    // Any edit of the first preset clears its id, so the draft is no longer the standard theme.
+    shown.state().setDraft(edited(ColorTheme::standard()));
+    EXPECT_TRUE(shown.resetButton().isEnabled());
+    EXPECT_EQ(selectedIndex(shown.presets()), -1);
+    QTest::mouseClick(&shown.resetButton(), Qt::LeftButton);
+    EXPECT_EQ(model->settings().theme, ColorTheme::standard());
+    EXPECT_EQ(selectedIndex(shown.presets()), 0);
+    EXPECT_FALSE(shown.resetButton().isEnabled());
+}
+
+TEST_F(AppearancePageTest, NamingEndsOtherTypingFirstAndEscapeCancelsIt)
+{
+    auto settings = octoSettings();
+    settings.savedThemes = {{"A1", "Dusk", [] {
+                                 auto theme = ColorTheme::standard();
+                                 theme.presetID = "A1";
+                                 return theme;
+                             }()}};
+    auto& shown = showPage(settings);
+    // A field elsewhere on the page being typed into.
+    auto* field = new QLineEdit;
+    shown.previewContent().addWidget(field);
+    settleLayout();
+    QApplication::setActiveWindow(window.get());
+    field->setFocus();
+    QTest::keyClicks(field, "typed");
+    ASSERT_TRUE(field->hasFocus());
+    int endedEditing = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { ++endedEditing; });
+
+    auto& saved = shown.savedThemes();
+    // A right-click (or the menu key) on the swatch opens its menu; Rename is its first item.
+    QWidget* swatch = saved.grid().swatches().at(0);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), swatch->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(swatch, &click);
+    QMenu* menu = saved.contextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->actions().at(0)->trigger();
+    menu->close();
+    EXPECT_EQ(endedEditing, 1);
+    auto* dialog = saved.namingDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameField().text(), QStringLiteral("Dusk"));
+    EXPECT_EQ(saved.naming(), (ThemeNaming {ThemeNaming::Kind::rename, "A1"}));
+    dialog->nameField().setText(QStringLiteral("Dawn"));
+    writeArtifact(*dialog, "appearance-rename-dialog");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(saved.naming(), std::nullopt);
+    EXPECT_EQ(model->settings().savedThemes[0].name, "Dusk");
 }

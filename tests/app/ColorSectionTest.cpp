@@ -21,6 +21,7 @@
 #include "app/appearance/ThemePreview.h"
 #include "app/common/InfoButton.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/settings/SectionHeader.h"
 #include "theme/HsbColor.h"
 #include "theme/ThemeAdvice.h"
 #include "theme/ThemePreset.h"
@@ -79,7 +80,7 @@ struct ColorSectionTest : AppearancePageTest {
     }
     ThemeEditorState& state() { return page->state(); }
     const ColorTheme& draft() { return page->state().draft(); }
-    QString origin() { return page->colorsDetail().text(); }
+    QString origin() { return page->colorsHeader().detail(); }
     std::vector<ThemeColor> gradient() { return colors->editing().editedPalette().gradient; }
     void setGradient(std::vector<ThemeColor> g, int selected)
     {

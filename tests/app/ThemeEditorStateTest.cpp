@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app-tests/AppearanceFixture.h"
+#include "platform-tests/PlatformTestSupport.h"
 #include "theme/ThemePreset.h"
 
 using namespace vesk;
@@ -199,4 +202,20 @@ TEST_F(EditorState, OnceTheSettingsOwnerIsGoneNothingIsWritten)
     state->setSetAside(parked());
     state->settingsChanged();
     EXPECT_EQ(writes, 0);
+}
+
+TEST(StandardDebounce, FiresOnceAfterTheLastStartAndNeverAfterACancel)
+{
+    auto debounce = Debounce::standard();
+    int fired = 0;
+    for (int i = 0; i < 3; ++i)
+        debounce->start([&] { ++fired; });
+    ASSERT_TRUE(processEventsUntil([&] { return fired > 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 1);
+
+    debounce->start([&] { ++fired; });
+    debounce->cancel();
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 1);
 }
