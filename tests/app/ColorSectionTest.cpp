@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -443,4 +444,23 @@ TEST_F(ColorSectionTest, ADragOnThePageReordersTheDraftAndReachesTheSettingsAfte
     EXPECT_EQ(settingsWrites, writes + 1);
     EXPECT_EQ(model->settings().theme.light.gradient, gradient());
     writeArtifact(*window, "colors-section");
+}
+
+TEST_F(ColorSectionTest, EveryControlIsReachedByTabAndNamed)
+{
+    auto& section = show();
+    section.accent().automatic().click(); // the accent's swatch shows too
+    settleLayout();
+    int reached = 0;
+    for (QWidget* w = section.nextInFocusChain(); w != &section; w = w->nextInFocusChain()) {
+        if (!section.isAncestorOf(w) || !w->isVisibleTo(page) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        ++reached;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
+    }
+    // The toggle, two segments each of three pickers, four stops, three actions, the info button, the accent's
+    // toggle and the two swatches.
+    EXPECT_GE(reached, 1 + 6 + 4 + 3 + 1 + 1 + 2);
 }
