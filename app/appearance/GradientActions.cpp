@@ -125,6 +125,11 @@ GradientActionsRow::GradientActionsRow(ColorEditing& editing, std::unique_ptr<Ra
 
 GradientActionsRow::~GradientActionsRow() = default;
 
+void GradientActionsRow::setRandomSource(std::unique_ptr<RandomSource> random)
+{
+    random_ = std::move(random);
+}
+
 void GradientActionsRow::refresh()
 {
     const bool room = countOf(editing_) < ColorTheme::maxColors;

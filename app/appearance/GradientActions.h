@@ -53,6 +53,8 @@ public:
 
     // Enables and explains "Add Color" for the edited gradient's length.
     void refresh();
+    // Where "Surprise Me" draws from from now on.
+    void setRandomSource(std::unique_ptr<RandomSource> random);
 
     QPushButton& addButton() const { return *add_; }
     QPushButton& reverseButton() const { return *reverse_; }

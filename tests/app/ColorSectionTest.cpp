@@ -329,8 +329,8 @@ TEST_F(ColorSectionTest, SurpriseMeDrawsFromTheInjectedSourceAndChangesOnlyTheEd
     show(presetNamed("viridis").theme());
     state().setEditsDark(true);
     const ColorTheme before = draft();
-    FixedRandom random(0.25, 0.5, true);
-    GradientActions::surpriseMe(colors->editing(), random);
+    colors->actions().setRandomSource(std::make_unique<FixedRandom>(0.25, 0.5, true));
+    colors->actions().surpriseButton().click();
     EXPECT_EQ(draft().light, before.light);
     EXPECT_EQ(draft().dark->accent, before.dark->accent);
     EXPECT_EQ(draft().dark->trend, before.dark->trend);
