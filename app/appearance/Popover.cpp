@@ -40,9 +40,20 @@ void Popover::present()
     arrowX_
         = std::clamp(tip.x() - at.x(), kRadius + kArrow, std::max(kRadius + kArrow, size.width() - kRadius - kArrow));
     move(at);
+    reshape();
+    show();
+}
+
+void Popover::reshape()
+{
     // Shaped where the window system shapes windows; elsewhere the corners show the window colour.
     setMask(QRegion(shape().toFillPolygon().toPolygon()));
-    show();
+}
+
+void Popover::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    reshape();
 }
 
 void Popover::keyPressEvent(QKeyEvent* event)

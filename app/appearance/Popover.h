@@ -26,10 +26,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The rounded body with the arrow on top.
     QPainterPath shape() const;
+    void reshape();
 
     QWidget& anchor_;
     int arrowX_ = 0; // the arrow's tip, in the popover's coordinates
