@@ -178,14 +178,19 @@ void AppModel::setOpenWindowAction(OpenWindowAction action)
 
 void AppModel::updateStartupProblems()
 {
+    assign(startupProblems_, startupProblemsWith(startupError_), &AppModel::startupProblemsChanged);
+}
+
+std::vector<std::string> AppModel::startupProblemsWith(const std::optional<std::string>& startupError) const
+{
     std::vector<std::string> problems;
-    if (startupError_)
-        problems.push_back(*startupError_);
+    if (startupError)
+        problems.push_back(*startupError);
     if (auto stored = defaults_.problem(); !stored.empty())
         problems.push_back(std::move(stored));
     if (!setAsideNotice_.empty())
         problems.push_back(setAsideNotice_);
-    assign(startupProblems_, std::move(problems), &AppModel::startupProblemsChanged);
+    return problems;
 }
 
 // Derived values.
