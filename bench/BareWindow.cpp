@@ -3,8 +3,10 @@
 // show event and "painted" at its first paint; with --idle MS, "idle" that long after the first paint. With
 // --tray it shows no window: it sets a tray icon and writes "tray". With --heartbeat it beats on a zero-interval
 // timer from the line "start" on standard input and answers "stop" with "longest <ms>", its longest gap between
-// two beats, then ends. Otherwise it waits to be ended.
+// two beats, then ends. With --exit it ends right after "painted" (or "tray"), for timing whole processes.
+// Otherwise it waits to be ended.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,8 +34,9 @@ void say(const char* line)
 
 class FirstEvents : public QObject {
 public:
-    explicit FirstEvents(int idleMs)
+    FirstEvents(int idleMs, bool exitAtPaint)
         : idleMs_(idleMs)
+        , exitAtPaint_(exitAtPaint)
     { }
 
 protected:
@@ -44,8 +47,15 @@ protected:
             say("shown");
         } else if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
-            // After the paint itself: the frame is then done.
-            QTimer::singleShot(0, [] { say("painted"); });
+            // Posted: it runs once the frame is painted and flushed.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    say("painted");
+                    if (exitAtPaint_)
+                        std::_Exit(0);
+                },
+                Qt::QueuedConnection);
             if (idleMs_ >= 0)
                 QTimer::singleShot(idleMs_, [] { say("idle"); });
         }
@@ -54,6 +64,7 @@ protected:
 
 private:
     int idleMs_;
+    bool exitAtPaint_;
     bool shown_ = false;
     bool painted_ = false;
 };
@@ -98,13 +109,14 @@ private:
 int main(int argc, char** argv)
 {
     int idleMs = -1;
-    bool label = false, tray = false, heartbeat = false;
+    bool label = false, tray = false, heartbeat = false, exitAtPaint = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             idleMs = std::atoi(argv[++i]);
         label = label || std::strcmp(argv[i], "--label") == 0;
         tray = tray || std::strcmp(argv[i], "--tray") == 0;
         heartbeat = heartbeat || std::strcmp(argv[i], "--heartbeat") == 0;
+        exitAtPaint = exitAtPaint || std::strcmp(argv[i], "--exit") == 0;
     }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -116,10 +128,12 @@ int main(int argc, char** argv)
         icon.setIcon(QIcon(pixmap));
         icon.show();
         say("tray");
+        if (exitAtPaint)
+            std::_Exit(0);
         return QApplication::exec();
     }
     QWidget window;
-    FirstEvents watcher(idleMs);
+    FirstEvents watcher(idleMs, exitAtPaint);
     window.installEventFilter(&watcher);
     window.resize(760, 620);
     if (label) {

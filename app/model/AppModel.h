@@ -252,6 +252,8 @@ private:
     void takeChangedTokens();
 
     // The poll loop and the gate.
+    // The launch's pass: after the first frame of a window that is shown but not yet on screen.
+    void firstPollPass();
     void pollPass();
     Seconds nextPollDelay() const;
     void onWake();

@@ -86,8 +86,8 @@ std::string usageText()
            "A URL such as veskograph://open only brings up the main window.\n";
 }
 
-int runApplication(
-    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started)
+int runApplication(int argc, char** argv, const LaunchOptions& options,
+    const std::function<void(VeskographApp&)>& started, const std::function<void(AppEnvironment&)>& configure)
 {
     switch (options.action) {
     case LaunchOptions::Action::help:
@@ -123,6 +123,8 @@ int runApplication(
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AppEnvironment environment = AppEnvironment::production();
     environment.platformPalette = QApplication::palette();
+    if (configure)
+        configure(environment);
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
     QObject::connect(&app, &VeskographApp::quitRequested, &application, &QApplication::quit, Qt::QueuedConnection);

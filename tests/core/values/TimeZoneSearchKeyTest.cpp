@@ -20,9 +20,9 @@ TEST(TimeZoneSearchKey, KeysMadeOnceFindWhatMatchesFinds)
     std::vector<std::string> keys;
     for (const auto& choice : all)
         keys.push_back(choice.searchKey());
-    for (const char* query : {"", "  ", "paris europe", "Z\xC3\x9CRICH", "gmt-5", "GMT\u22125", "new_york",
-             "America/New", "s\xC3\xA3o paulo", "+1", "5:30", "utc", "argentina buenos", "mitteleuropaische",
-             "paris asia"}) {
+    for (const char* query :
+        {"", "  ", "paris europe", "Z\xC3\x9CRICH", "gmt-5", "GMT\u22125", "new_york", "America/New",
+            "s\xC3\xA3o paulo", "+1", "5:30", "utc", "argentina buenos", "mitteleuropaische", "paris asia"}) {
         const auto words = TimeZoneChoice::searchWords(query);
         for (std::size_t i = 0; i < all.size(); ++i)
             EXPECT_EQ(words.empty() || TimeZoneChoice::keyMatches(keys[i], words), all[i].matches(query))
