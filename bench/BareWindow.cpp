@@ -1,6 +1,7 @@
-// The baselines of AppStartBench and AppModelStallBench: a bare Qt Widgets program. It shows one window of the
-// main window's default size, empty or (--label) with one line of text, and writes "shown" at the window's first
-// show event and "painted" at its first paint; with --idle MS, "idle" that long after the first paint. With
+// The baselines of AppStartBench, AppModelStallBench and WidgetHostBench: a bare Qt Widgets program. It shows one
+// window of the main window's default size (or --size WxH), empty or (--label) with one line of text, and writes
+// "shown" at the window's first show event and "painted" at its first paint; with --idle MS, "idle" that long after the
+// first paint. With
 // --tray it shows no window: it sets a tray icon and writes "tray". With --heartbeat it beats on a zero-interval
 // timer from the line "start" on standard input and answers "stop" with "longest <ms>", its longest gap between
 // two beats, then ends. With --exit it ends right after "painted" (or "tray"), for timing whole processes.
@@ -109,10 +110,13 @@ private:
 int main(int argc, char** argv)
 {
     int idleMs = -1;
+    int width = 760, height = 620;
     bool label = false, tray = false, heartbeat = false, exitAtPaint = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             idleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
         label = label || std::strcmp(argv[i], "--label") == 0;
         tray = tray || std::strcmp(argv[i], "--tray") == 0;
         heartbeat = heartbeat || std::strcmp(argv[i], "--heartbeat") == 0;
@@ -135,7 +139,7 @@ int main(int argc, char** argv)
     QWidget window;
     FirstEvents watcher(idleMs, exitAtPaint);
     window.installEventFilter(&watcher);
-    window.resize(760, 620);
+    window.resize(width, height);
     if (label) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(new QLabel(QStringLiteral("A bare window with one line of text")));

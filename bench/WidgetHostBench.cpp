@@ -1,12 +1,15 @@
-// The widget host's resident memory, each measured in a fresh process of this program: a bare Qt program showing
-// one empty window of the large size (the baseline), the host showing a large window after its first entry, and
-// the same host after an hour of minute entries (61 entries, one reload) on a simulated clock, and after a day.
+// The widget host's resident memory beside a separate bare Qt program (vesk-bare-window) showing one empty window
+// of the large size, measured when it is idle after its first paint: the host, in a fresh process of this
+// program, showing a large window after its first entry (five pairs taking turns at going first; firstOverBare is
+// the median with its minimum and maximum, the goal: at most 1.3), then in one more process after an hour of minute
+// entries (61 entries, one reload) on a simulated clock and after a day (hourOverFirst, dayOverFirst: flat is 1).
 // Beside it, the time to draw one large entry (its background and content) beside a bare fill of the same image.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +19,10 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QWidget>
 
 #include "snapshot/SharedSnapshot.h"
@@ -83,13 +88,7 @@ int child(const std::string& mode, int argc, char** argv)
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     QApplication app(argc, argv);
-    if (mode == "bare") {
-        QWidget window;
-        window.setFixedSize(widgetFrameSize(WidgetSize::large).toSize());
-        window.show();
-        settle(window);
-        std::printf("%ld\n", residentKilobytes());
-    } else {
+    {
         SharedSnapshot::write(snapshot());
         Instant now = kStart;
         WidgetHostServices services = WidgetHostServices::standard();
@@ -99,7 +98,15 @@ int child(const std::string& mode, int argc, char** argv)
         host.show();
         QWidget& window = *host.windows().front();
         settle(window);
+        // As the bare program is measured: idle a moment after its first paint.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         std::printf("%ld\n", residentKilobytes());
+        std::fflush(stdout);
+        if (mode == "first")
+            return 0;
         // Each minute: the clock moves on, the host looks, the window draws its entry.
         for (int minute = 1; minute <= 24 * 60; ++minute) {
             now += Seconds {60};
@@ -147,22 +154,70 @@ std::vector<long> measure(const char* mode)
     return values;
 }
 
+// The bare program's resident size once it is idle after its first paint; -1 when it failed.
+long bareResidentKilobytes()
+{
+    QProcess bare;
+    const QSize size = widgetFrameSize(WidgetSize::large).toSize();
+    bare.start(QStringLiteral(VESK_BARE_WINDOW),
+        {QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+            QStringLiteral("--idle"), QStringLiteral("300")});
+    long resident = -1;
+    while (resident < 0 && bare.waitForReadyRead(10000)) {
+        while (bare.canReadLine())
+            if (bare.readLine().startsWith("idle")) {
+                std::ifstream status("/proc/" + std::to_string(bare.processId()) + "/status");
+                for (std::string line; std::getline(status, line);)
+                    if (line.rfind("VmRSS:", 0) == 0)
+                        resident = std::strtol(line.c_str() + 6, nullptr, 10);
+            }
+    }
+    bare.kill();
+    bare.waitForFinished();
+    return resident;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_HostResidentMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto bare = measure("bare");
-        const auto host = measure("host");
-        if (bare.size() != 1 || host.size() != 3) {
+        std::vector<double> bare, first, ratio;
+        for (int pair = 0; pair < 5; ++pair) {
+            long b = -1;
+            std::vector<long> host;
+            if (pair % 2 == 0)
+                b = bareResidentKilobytes();
+            host = measure("first");
+            if (pair % 2 == 1)
+                b = bareResidentKilobytes();
+            if (b <= 0 || host.size() != 1) {
+                state.SkipWithError("a measuring process failed");
+                return;
+            }
+            bare.push_back(static_cast<double>(b));
+            first.push_back(static_cast<double>(host[0]));
+            ratio.push_back(static_cast<double>(host[0]) / static_cast<double>(b));
+        }
+        const auto day = measure("day");
+        if (day.size() != 3) {
             state.SkipWithError("a measuring process failed");
             return;
         }
-        state.counters["bareWindowKB"] = static_cast<double>(bare[0]);
-        state.counters["firstEntryKB"] = static_cast<double>(host[0]);
-        state.counters["afterHourKB"] = static_cast<double>(host[1]);
-        state.counters["afterDayKB"] = static_cast<double>(host[2]);
-        state.counters["hourOverFirst"] = static_cast<double>(host[1]) / static_cast<double>(host[0]);
-        state.counters["dayOverFirst"] = static_cast<double>(host[2]) / static_cast<double>(host[0]);
-        state.counters["firstOverBare"] = static_cast<double>(host[0]) / static_cast<double>(bare[0]);
+        state.counters["bareWindowKB"] = median(bare);
+        state.counters["firstEntryKB"] = median(first);
+        state.counters["firstOverBare"] = median(ratio);
+        state.counters["firstOverBareMin"] = *std::min_element(ratio.begin(), ratio.end());
+        state.counters["firstOverBareMax"] = *std::max_element(ratio.begin(), ratio.end());
+        state.counters["afterHourKB"] = static_cast<double>(day[1]);
+        state.counters["afterDayKB"] = static_cast<double>(day[2]);
+        state.counters["hourOverFirst"] = static_cast<double>(day[1]) / static_cast<double>(day[0]);
+        state.counters["dayOverFirst"] = static_cast<double>(day[2]) / static_cast<double>(day[0]);
     }
 }
 
