@@ -192,7 +192,8 @@ void firstSyncStall(benchmark::State& state)
 
         Heartbeat heartbeat;
         QCoreApplication::processEvents();
-        processEventsUntil([&] { return !model.gate().isRunning(); });
+        // The launch's sync starts once the window's first frame is out, then runs to its end.
+        processEventsUntil([&] { return model.lastReport() && !model.gate().isRunning(); });
         // The trim and the views' last work after the sync.
         QElapsedTimer after;
         after.start();
@@ -203,8 +204,10 @@ void firstSyncStall(benchmark::State& state)
 
         state.PauseTiming();
         const auto& report = model.lastReport();
-        if (!report || report->calendarError || report->pullRequestError)
+        if (!report || report->calendarError || report->pullRequestError) {
             state.SkipWithError("the sync failed");
+            return;
+        }
         state.counters["snapshotsBuilt"] = snapshots;
         // Each rebuild after a write of one more record, so the cache is read whole again.
         const double rebuild = fastestMs([&](int i) {

@@ -8,8 +8,6 @@
 //                                 (the baseline likewise); the reason the picker keeps the keys
 #include <benchmark/benchmark.h>
 
-#include <functional>
-
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -66,39 +64,49 @@ std::string bareNormalised(const std::string& raw)
     return out;
 }
 
+std::string ourKey(const TimeZoneChoice& choice)
+{
+    return choice.searchKey();
+}
+
+std::string bareKey(const TimeZoneChoice& choice)
+{
+    return bareNormalised(searchedText(choice));
+}
+
+// What opening the list makes: every choice's key.
+std::vector<std::string> keysOf(std::string (*key)(const TimeZoneChoice&))
+{
+    std::vector<std::string> out;
+    out.reserve(choices().size());
+    for (const auto& choice : choices())
+        out.push_back(key(choice));
+    return out;
+}
+
 const std::vector<std::string>& ourKeys()
 {
-    static const auto keys = [] {
-        std::vector<std::string> out;
-        out.reserve(choices().size());
-        for (const auto& choice : choices())
-            out.push_back(choice.searchKey());
-        return out;
-    }();
+    static const auto keys = keysOf(ourKey);
     return keys;
 }
 
 const std::vector<std::string>& bareKeys()
 {
-    static const auto keys = [] {
-        std::vector<std::string> out;
-        out.reserve(choices().size());
-        for (const auto& choice : choices())
-            out.push_back(bareNormalised(searchedText(choice)));
-        return out;
-    }();
+    static const auto keys = keysOf(bareKey);
     return keys;
 }
 
-int countBare(const std::string& query, const std::function<std::string(std::size_t)>& keyOf)
+// The two words of a query found in the keys, the query normalised the bare way.
+template <typename KeyOf>
+int countBare(const std::string& query, KeyOf keyOf)
 {
     const auto normalisedQuery = bareNormalised(query);
     const auto space = normalisedQuery.find(' ');
-    const auto first = normalisedQuery.substr(0, space);
-    const auto second = normalisedQuery.substr(space + 1);
+    const std::string_view first = std::string_view(normalisedQuery).substr(0, space);
+    const std::string_view second = std::string_view(normalisedQuery).substr(space + 1);
     int found = 0;
     for (std::size_t i = 0; i < choices().size(); ++i) {
-        const auto key = keyOf(i);
+        const auto& key = keyOf(i); // the kept key itself, or a key made for this keystroke
         found += key.find(first) != std::string::npos && key.find(second) != std::string::npos ? 1 : 0;
     }
     return found;
@@ -115,14 +123,7 @@ int searchOurs(const std::string& query)
 
 int searchBare(const std::string& query)
 {
-    const auto normalisedQuery = bareNormalised(query);
-    const auto space = normalisedQuery.find(' ');
-    const std::string_view first = std::string_view(normalisedQuery).substr(0, space);
-    const std::string_view second = std::string_view(normalisedQuery).substr(space + 1);
-    int found = 0;
-    for (const auto& key : bareKeys())
-        found += key.find(first) != std::string::npos && key.find(second) != std::string::npos ? 1 : 0;
-    return found;
+    return countBare(query, [](std::size_t i) -> const std::string& { return bareKeys()[i]; });
 }
 
 int matchesOurs(const std::string& query)
@@ -135,7 +136,7 @@ int matchesOurs(const std::string& query)
 
 int matchesBare(const std::string& query)
 {
-    return countBare(query, [](std::size_t i) { return bareNormalised(searchedText(choices()[i])); });
+    return countBare(query, [](std::size_t i) { return bareKey(choices()[i]); });
 }
 
 const std::string query = "new york";
@@ -157,21 +158,7 @@ BENCHMARK(Search)->Unit(benchmark::kMicrosecond)->MinTime(1)->Repetitions(3)->Re
 void OpeningTheList(benchmark::State& state)
 {
     bench::timePaired(
-        state,
-        [&] {
-            std::vector<std::string> keys;
-            keys.reserve(choices().size());
-            for (const auto& choice : choices())
-                keys.push_back(choice.searchKey());
-            benchmark::DoNotOptimize(keys);
-        },
-        [&] {
-            std::vector<std::string> keys;
-            keys.reserve(choices().size());
-            for (const auto& choice : choices())
-                keys.push_back(bareNormalised(searchedText(choice)));
-            benchmark::DoNotOptimize(keys);
-        });
+        state, [&] { benchmark::DoNotOptimize(keysOf(ourKey)); }, [&] { benchmark::DoNotOptimize(keysOf(bareKey)); });
 }
 BENCHMARK(OpeningTheList)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
 

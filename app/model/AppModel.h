@@ -268,6 +268,8 @@ private:
     void onSyncFinished(std::optional<SnapshotRebuild> rebuild);
     // Runs a rebuild made on the GUI thread here on the worker and hands it back, waiting until it is in.
     void rebuildOnWorker(SnapshotRebuild rebuild);
+    // From the worker: runs `step` on the GUI thread and waits for it; nothing once the model is closing.
+    void waitOnGuiThread(const std::function<void()>& step);
     void stopWorker();
 
     // Rebuilding.

@@ -142,13 +142,7 @@ void AppModel::performSync(std::function<void()> done)
             if (closing_)
                 return;
             std::optional<SnapshotRebuild> rebuild;
-            QMetaObject::invokeMethod(
-                this,
-                [this, &progress, &rebuild] {
-                    if (!closing_)
-                        rebuild = onSyncProgress(progress);
-                },
-                Qt::BlockingQueuedConnection);
+            waitOnGuiThread([this, &progress, &rebuild] { rebuild = onSyncProgress(progress); });
             if (rebuild)
                 rebuildOnWorker(std::move(*rebuild));
         };
@@ -161,14 +155,7 @@ void AppModel::performSync(std::function<void()> done)
             report.calendarError = GitHubError::malformedResponse();
         }
         std::optional<SnapshotRebuild> rebuild;
-        if (!closing_)
-            QMetaObject::invokeMethod(
-                this,
-                [this, &report, &rebuild] {
-                    if (!closing_)
-                        rebuild = onSyncReport(report);
-                },
-                Qt::BlockingQueuedConnection);
+        waitOnGuiThread([this, &report, &rebuild] { rebuild = onSyncReport(report); });
         if (rebuild)
             rebuild->run();
         QMetaObject::invokeMethod(
@@ -181,19 +168,24 @@ void AppModel::performSync(std::function<void()> done)
     });
 }
 
+void AppModel::waitOnGuiThread(const std::function<void()>& step)
+{
+    if (closing_)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, &step] {
+            if (!closing_)
+                step();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void AppModel::rebuildOnWorker(SnapshotRebuild rebuild)
 {
     rebuild.run();
-    if (closing_)
-        return;
     // Waiting keeps the order: the sync writes again only once this rebuild is in.
-    QMetaObject::invokeMethod(
-        this,
-        [this, &rebuild] {
-            if (!closing_)
-                takeRebuild(std::move(rebuild));
-        },
-        Qt::BlockingQueuedConnection);
+    waitOnGuiThread([this, &rebuild] { takeRebuild(std::move(rebuild)); });
 }
 
 std::optional<SnapshotRebuild> AppModel::onSyncProgress(const SyncProgress& progress)
