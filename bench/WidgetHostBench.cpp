@@ -1,8 +1,11 @@
 // The widget host's resident memory beside a separate bare Qt program (vesk-bare-window) showing one empty window
-// of the large size, measured when it is idle after its first paint: the host, in a fresh process of this
-// program, showing a large window after its first entry (five pairs taking turns at going first; firstOverBare is
-// the median with its minimum and maximum, the goal: at most 1.3), then in one more process after an hour of minute
-// entries (61 entries, one reload) on a simulated clock and after a day (hourOverFirst, dayOverFirst: flat is 1).
+// of the large size, in five pairs taking turns at going first (medians, with the ratio's minimum and maximum):
+//   programOverBare  the widget program itself (veskograph-widget --size large) over the snapshot below, and the
+//                    bare program, each one second after its start (the goal: at most 1.3)
+//   firstOverBare    the host in a fresh process of this benchmark program (which carries the benchmark library
+//                    too) after its first entry, beside the bare program idle after its first paint
+// then, in one more process of this program, after an hour of minute entries (61 entries, one reload) on a
+// simulated clock and after a day (hourOverFirst, dayOverFirst: flat is 1).
 // Beside it, the time to draw one large entry (its background and content) beside a bare fill of the same image.
 #include <benchmark/benchmark.h>
 
@@ -177,6 +180,57 @@ long bareResidentKilobytes()
     return resident;
 }
 
+// The widget program's and the bare program's resident sizes one second after their start, the program over the
+// shared snapshot in a folder of its own; -1 for one that failed.
+std::pair<long, long> programAndBareKilobytes(bool programFirst)
+{
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("vesk-widget-program-" + std::to_string(::getpid()));
+    const std::string data = (folder / "data").string();
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    SharedSnapshot::write(snapshot());
+    if (previous)
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
+    const auto residentAfterASecond = [&env](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromLatin1(program), arguments);
+        long resident = -1;
+        if (process.waitForStarted(5000)) {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 1000)
+                process.waitForFinished(static_cast<int>(1000 - timer.elapsed()));
+            std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmRSS:", 0) == 0)
+                    resident = std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+        process.kill();
+        process.waitForFinished();
+        return resident;
+    };
+    const QSize size = widgetFrameSize(WidgetSize::large).toSize();
+    const QStringList bareArguments {
+        QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())};
+    long program = -1, bare = -1;
+    if (programFirst)
+        program = residentAfterASecond(VESK_WIDGET_PROGRAM, {QStringLiteral("--size"), QStringLiteral("large")});
+    bare = residentAfterASecond(VESK_BARE_WINDOW, bareArguments);
+    if (!programFirst)
+        program = residentAfterASecond(VESK_WIDGET_PROGRAM, {QStringLiteral("--size"), QStringLiteral("large")});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return {program, bare};
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -187,6 +241,23 @@ double median(std::vector<double> values)
 void BM_HostResidentMemory(benchmark::State& state)
 {
     for (auto _ : state) {
+        std::vector<double> program, programBare, programRatio;
+        for (int pair = 0; pair < 5; ++pair) {
+            const auto [p, b] = programAndBareKilobytes(pair % 2 == 0);
+            if (p <= 0 || b <= 0) {
+                state.SkipWithError("the widget program or the bare program failed");
+                return;
+            }
+            program.push_back(static_cast<double>(p));
+            programBare.push_back(static_cast<double>(b));
+            programRatio.push_back(static_cast<double>(p) / static_cast<double>(b));
+        }
+        state.counters["programKB"] = median(program);
+        state.counters["programBareKB"] = median(programBare);
+        state.counters["programOverBare"] = median(programRatio);
+        state.counters["programOverBareMin"] = *std::min_element(programRatio.begin(), programRatio.end());
+        state.counters["programOverBareMax"] = *std::max_element(programRatio.begin(), programRatio.end());
+
         std::vector<double> bare, first, ratio;
         for (int pair = 0; pair < 5; ++pair) {
             long b = -1;
