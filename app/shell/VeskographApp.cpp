@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QSystemTrayIcon>
-#include <QThreadPool>
 #include <QUrl>
 
 #include "app/model/AppModel.h"
@@ -44,6 +43,8 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
     : QObject(parent)
     , environment_(std::move(environment))
 {
+    trimmer_.setMaxThreadCount(1);
+    trimmer_.setExpiryTimeout(2000);
     purgeURLCache();
     model_ = std::make_unique<AppModel>(environment_.services);
     model_->setOpenWindowAction([this](const std::string& id) { openWindow(id); });
@@ -52,7 +53,7 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
     // Trimming walks every arena, which takes milliseconds after a large sync: not on the GUI thread.
     connect(model_.get(), &AppModel::gateChanged, this, [this] {
         if (!model_->gate().isRunning())
-            QThreadPool::globalInstance()->start([] { ::malloc_trim(0); });
+            trimmer_.start([] { ::malloc_trim(0); });
     });
     updater_ = std::make_unique<Updater>(
         model_->defaults(), environment_.fetchFeed, environment_.openURL, environment_.updaterSettings);
