@@ -118,11 +118,22 @@ std::string formatRelative(Instant instant, Instant now, std::string_view locale
             break;
         }
     }
+    // Making the formatter loads the locale's data and number formats; each thread keeps one per locale.
+    thread_local std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>, std::less<>> formatters;
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale::createFromName(std::string(locale).c_str()), nullptr,
-        UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    auto found = formatters.find(locale);
+    if (found == formatters.end()) {
+        auto made
+            = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale::createFromName(std::string(locale).c_str()),
+                nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status))
+            return {};
+        if (formatters.size() >= 16)
+            formatters.clear();
+        found = formatters.emplace(std::string(locale), std::move(made)).first;
+    }
     icu::UnicodeString out;
-    formatter.format(offset, unit, out, status);
+    found->second->format(offset, unit, out, status);
     return U_FAILURE(status) ? std::string() : utf8(out);
 }
 
