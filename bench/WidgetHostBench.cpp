@@ -62,15 +62,21 @@ DashboardSnapshot snapshot()
     return s;
 }
 
-long residentKilobytes()
+// A process's resident size in kB ("self" or a pid), -1 when it cannot be read.
+long residentKilobytesOf(const std::string& process)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+long residentKilobytes()
+{
+    return residentKilobytesOf("self");
 }
 
 void settle(QWidget& window)
@@ -168,12 +174,8 @@ long bareResidentKilobytes()
     long resident = -1;
     while (resident < 0 && bare.waitForReadyRead(10000)) {
         while (bare.canReadLine())
-            if (bare.readLine().startsWith("idle")) {
-                std::ifstream status("/proc/" + std::to_string(bare.processId()) + "/status");
-                for (std::string line; std::getline(status, line);)
-                    if (line.rfind("VmRSS:", 0) == 0)
-                        resident = std::strtol(line.c_str() + 6, nullptr, 10);
-            }
+            if (bare.readLine().startsWith("idle"))
+                resident = residentKilobytesOf(std::to_string(bare.processId()));
     }
     bare.kill();
     bare.waitForFinished();
@@ -208,10 +210,7 @@ std::pair<long, long> programAndBareKilobytes(bool programFirst)
             timer.start();
             while (timer.elapsed() < 1000)
                 process.waitForFinished(static_cast<int>(1000 - timer.elapsed()));
-            std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmRSS:", 0) == 0)
-                    resident = std::strtol(line.c_str() + 6, nullptr, 10);
+            resident = residentKilobytesOf(std::to_string(process.processId()));
         }
         process.kill();
         process.waitForFinished();
