@@ -1,20 +1,26 @@
-// The application beside a bare Qt Widgets program that shows one empty window (vesk-bare-window), both started
-// as processes in the same run, offscreen, in fresh temporary XDG folders:
-//   startToWindow   from starting the process to the first show event of its window: the application's main
-//                   window (offscreen there is no tray, so it opens at start) after the single-instance guard,
-//                   the cache purge, the model (settings, cache, first snapshot), the updater and the
-//                   appearance. A start of an installed program: a first start before the measured one has
-//                   made the defaults, the cache and the shared snapshot. Reports appMs, bareMs and appOverBare
-//                   (the goal: at most 1.5).
-//   idleMemory      resident memory (VmRSS) two seconds after the first sync of a year of history against the
-//                   simulated GitHub on loopback (a token in the keyring, 600 pull requests over 400 days), the
-//                   bare program two seconds after its window showed. Reports appMiB, bareMiB and appOverBare
-//                   (the goal: at most 2), and of those appAnonMiB and bareAnonMiB, the anonymous part (heap,
-//                   stacks, the window's backing store, the libraries' written data); the rest is pages of
-//                   mapped files, mostly the shared libraries' code as far as it was touched. Needs a keyring:
-//                   tests/platform/run-with-session-bus.sh --keyring build/bench/AppStartBench
+// The application beside bare Qt Widgets programs (vesk-bare-window), each started as a process, taking turns in
+// the same run, in temporary XDG folders with the runtime folder on tmpfs (as a desktop's is: the guard's lock is
+// written there), on the platform of QT_QPA_PLATFORM (offscreen when unset; run under Xvfb with xcb for X).
+// Ratios are taken pair by pair; each counter is a median, with its minimum and maximum beside it.
+//   startToFirstPaint  a returning user's start: a username and a token in the keyring, the default metric, a
+//                      first start before has synced a year of history (400 days, 600 pull requests) into the
+//                      cache and the shared snapshot. From starting the process to the end of the main window's
+//                      first paint (offscreen there is no tray, so it opens at start), beside a bare window with
+//                      one line of text (overLabel, the goal: at most 1.5) and an empty one (overEmpty).
+//   startToTrayIcon    the same start with the tray taken as present: to the tray icon being set, beside a bare
+//                      program that sets one (overBareTray, the goal: at most 1.5); then the main window, built
+//                      only now, opened as a click would: openMs from that request to its first paint, beside the
+//                      bare window's start to its first paint (openOverLabelStart).
+//   idleMemory         resident memory (VmRSS) ten seconds after the first sync of that history, the bare window
+//                      ten seconds after its first paint: appMiB, bareMiB, overBare (the goal: at most 2), and the
+//                      anonymous part (heap, stacks, the window's backing store, the libraries' written data):
+//                      appAnonMiB, bareAnonMiB, anonOverBare (the goal: at most 1.6). The rest is pages of mapped
+//                      files, mostly the shared libraries' code as far as it was touched.
+// Needs a keyring: tests/platform/run-with-session-bus.sh --keyring build/bench/AppStartBench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,11 +44,36 @@ using namespace vesk::testing;
 namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0startbench";
-constexpr int kIdleMs = 2000;
+constexpr int kIdleMs = 10000;
+constexpr int kPairs = 15;
 
-// Fresh folders and the simulated GitHub for one start.
+// A runtime folder on tmpfs (0700, as mkdtemp makes it), removed with everything in it.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        std::string pattern = "/dev/shm/vesk-run-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~RuntimeFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Fresh folders and the simulated GitHub for one returning user.
 struct World {
     TempDir home;
+    RuntimeFolder runtime;
     FakeGitHub server;
     SimulatedGitHub github {server};
 
@@ -51,8 +82,6 @@ struct World {
         github.addAccount("octo", kToken);
         const Instant to = currentInstant() - Seconds {3600};
         github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(600, to - Seconds {400 * 86400.0}, to));
-        std::filesystem::create_directories(home.path() / "run");
-        std::filesystem::permissions(home.path() / "run", std::filesystem::perms::owner_all);
     }
 
     QProcessEnvironment environment() const
@@ -64,24 +93,22 @@ struct World {
         set("XDG_CONFIG_HOME", home.path() / "config");
         set("XDG_DATA_HOME", home.path() / "data");
         set("XDG_CACHE_HOME", home.path() / "cache");
-        set("XDG_RUNTIME_DIR", home.path() / "run");
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        set("XDG_RUNTIME_DIR", runtime.path());
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QString::fromStdString(server.apiBaseURL()));
         env.insert(QStringLiteral("VESKOGRAPH_GITHUB_WEB_URL"), QString::fromStdString(server.webBaseURL()));
         return env;
     }
 
-    // The username and, when `withToken`, the token in the keyring, as the application would have saved them.
-    bool configure(bool withToken) const
+    // The username and the token in the keyring, as the application would have saved them.
+    bool configure() const
     {
         FileDefaultsStore defaults(home.path() / "config" / "veskograph" / "defaults.json");
         DashboardSettings settings;
         settings.login = "octo";
-        settings.metric = Metric::prsMerged;
         if (!defaults.setValue(AppModel::kSettingsKey, settings.encoded()).ok())
             return false;
-        if (!withToken)
-            return true;
         KeyringSecretStore secrets;
         return TokenStore(defaults, secrets).add(kToken, "Bench").ok();
     }
@@ -106,94 +133,205 @@ Resident resident(qint64 pid)
     return resident;
 }
 
-struct Run {
-    double ms = 0;
-    Resident resident;
+// One started program, read line by line.
+class Started {
+public:
+    Started(const char* program, const QStringList& arguments, const QProcessEnvironment& env)
+    {
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        timer_.start();
+        process_.start(QString::fromLatin1(program), arguments);
+    }
+    ~Started()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Milliseconds from the start until a line beginning with `prefix` came (its rest in `rest`); none on time-out.
+    std::optional<double> until(const QByteArray& prefix, int timeoutMs, QByteArray* rest = nullptr)
+    {
+        while (timer_.elapsed() < timeoutMs) {
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                if (line.startsWith(prefix)) {
+                    if (rest)
+                        *rest = line.mid(prefix.size()).trimmed();
+                    return static_cast<double>(timer_.nsecsElapsed()) / 1e6;
+                }
+            }
+            if (process_.state() == QProcess::NotRunning)
+                return std::nullopt;
+            process_.waitForReadyRead(20);
+        }
+        return std::nullopt;
+    }
+
+    void write(const char* line) { process_.write(line); }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    QElapsedTimer timer_;
 };
 
-// Starts the program and waits for the line; the time until it came and, at that moment, the resident memory.
-std::optional<Run> runUntil(const char* program, const QStringList& arguments, const QProcessEnvironment& env,
-    const QByteArray& line, int timeoutMs)
+std::optional<double> timeTo(
+    const char* program, const QStringList& arguments, const QProcessEnvironment& env, const QByteArray& line)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QString::fromLatin1(program), arguments);
-    std::optional<Run> run;
-    QByteArray output;
-    while (!run && timer.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(50);
-        output += process.readAllStandardOutput();
-        if (output.split('\n').contains(line))
-            run = Run {static_cast<double>(timer.nsecsElapsed()) / 1e6, resident(process.processId())};
-    }
-    process.kill();
-    process.waitForFinished();
-    return run;
+    Started started(program, arguments, env);
+    return started.until(line, 30000);
 }
 
-void startToWindow(benchmark::State& state)
+// The median, minimum and maximum of some figures as three counters.
+void report(benchmark::State& state, const std::string& name, std::vector<double> values)
 {
-    double app = 0, bare = 0;
-    int runs = 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    state.counters[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    state.counters[name + "Min"] = values.front();
+    state.counters[name + "Max"] = values.back();
+}
+
+// A returning user's folders: configured, then a first start that syncs and is ended once idle.
+std::optional<World*> returningUser(benchmark::State& state, World& world)
+{
+    if (!world.configure()) {
+        state.SkipWithError("no keyring: run under tests/platform/run-with-session-bus.sh --keyring");
+        return std::nullopt;
+    }
+    Started first(VESK_APP_PROBE, {QStringLiteral("--idle"), QStringLiteral("500")}, world.environment());
+    if (!first.until("idle", 120000)) {
+        state.SkipWithError("the first start did not sync");
+        return std::nullopt;
+    }
+    return &world;
+}
+
+void startToFirstPaint(benchmark::State& state)
+{
     for (auto _ : state) {
         World world;
-        world.configure(false);
-        if (!runUntil(VESK_APP_PROBE, {}, world.environment(), "shown", 30000)) {
-            state.SkipWithError("the first start did not show its window");
+        if (!returningUser(state, world))
             return;
+        const auto env = world.environment();
+        std::vector<double> app, label, empty, overLabel, overEmpty;
+        for (int i = 0; i < kPairs; ++i) {
+            // Taking turns at going first.
+            std::optional<double> a, l, e;
+            if (i % 2 == 0) {
+                a = timeTo(VESK_APP_PROBE, {}, env, "painted");
+                l = timeTo(VESK_BARE_WINDOW, {QStringLiteral("--label")}, env, "painted");
+                e = timeTo(VESK_BARE_WINDOW, {}, env, "painted");
+            } else {
+                e = timeTo(VESK_BARE_WINDOW, {}, env, "painted");
+                l = timeTo(VESK_BARE_WINDOW, {QStringLiteral("--label")}, env, "painted");
+                a = timeTo(VESK_APP_PROBE, {}, env, "painted");
+            }
+            if (!a || !l || !e) {
+                state.SkipWithError("a program did not paint its window");
+                return;
+            }
+            app.push_back(*a);
+            label.push_back(*l);
+            empty.push_back(*e);
+            overLabel.push_back(*a / *l);
+            overEmpty.push_back(*a / *e);
         }
-        const auto appRun = runUntil(VESK_APP_PROBE, {}, world.environment(), "shown", 30000);
-        const auto bareRun = runUntil(VESK_BARE_WINDOW, {}, world.environment(), "shown", 30000);
-        if (!appRun || !bareRun) {
-            state.SkipWithError("a program did not show its window");
-            return;
-        }
-        app += appRun->ms;
-        bare += bareRun->ms;
-        ++runs;
+        report(state, "appMs", app);
+        report(state, "labelMs", label);
+        report(state, "emptyMs", empty);
+        report(state, "overLabel", overLabel);
+        report(state, "overEmpty", overEmpty);
     }
-    state.counters["appMs"] = app / runs;
-    state.counters["bareMs"] = bare / runs;
-    state.counters["appOverBare"] = app / bare;
+}
+
+void startToTrayIcon(benchmark::State& state)
+{
+    for (auto _ : state) {
+        World world;
+        if (!returningUser(state, world))
+            return;
+        const auto env = world.environment();
+        const QStringList tray {QStringLiteral("--tray")};
+        std::vector<double> app, bare, overBare, open, label, openOverLabel;
+        for (int i = 0; i < kPairs; ++i) {
+            std::optional<double> b, l, a, o;
+            const auto runApp = [&] {
+                Started started(VESK_APP_PROBE, tray, env);
+                a = started.until("tray", 30000);
+                if (!a)
+                    return;
+                started.write("open\n");
+                QByteArray ms;
+                if (started.until("opened", 30000, &ms))
+                    o = ms.toDouble();
+            };
+            if (i % 2 == 0)
+                runApp();
+            b = timeTo(VESK_BARE_WINDOW, tray, env, "tray");
+            l = timeTo(VESK_BARE_WINDOW, {QStringLiteral("--label")}, env, "painted");
+            if (i % 2 == 1)
+                runApp();
+            if (!a || !o || !b || !l) {
+                state.SkipWithError("a program did not set its icon or paint its window");
+                return;
+            }
+            app.push_back(*a);
+            bare.push_back(*b);
+            overBare.push_back(*a / *b);
+            open.push_back(*o);
+            label.push_back(*l);
+            openOverLabel.push_back(*o / *l);
+        }
+        report(state, "appMs", app);
+        report(state, "bareTrayMs", bare);
+        report(state, "overBareTray", overBare);
+        report(state, "openMs", open);
+        report(state, "labelStartMs", label);
+        report(state, "openOverLabelStart", openOverLabel);
+    }
 }
 
 void idleMemory(benchmark::State& state)
 {
-    Resident app, bare;
-    int runs = 0;
+    std::vector<double> app, bare, over, appAnon, bareAnon, anonOver;
     for (auto _ : state) {
         World world;
-        if (!world.configure(true)) {
+        if (!world.configure()) {
             state.SkipWithError("no keyring: run under tests/platform/run-with-session-bus.sh --keyring");
             return;
         }
         const QStringList idle {QStringLiteral("--idle"), QString::number(kIdleMs)};
-        const auto appRun = runUntil(VESK_APP_PROBE, idle, world.environment(), "idle", 120000);
-        const auto bareRun = runUntil(VESK_BARE_WINDOW, idle, world.environment(), "idle", 30000);
-        if (!appRun || !bareRun) {
+        const auto env = world.environment();
+        Started appRun(VESK_APP_PROBE, idle, env);
+        Started bareRun(VESK_BARE_WINDOW, idle, env);
+        if (!appRun.until("idle", 120000) || !bareRun.until("idle", 60000)) {
             state.SkipWithError("a program did not become idle");
             return;
         }
-        app.totalMiB += appRun->resident.totalMiB;
-        app.anonymousMiB += appRun->resident.anonymousMiB;
-        bare.totalMiB += bareRun->resident.totalMiB;
-        bare.anonymousMiB += bareRun->resident.anonymousMiB;
-        ++runs;
+        const auto a = resident(appRun.pid());
+        const auto b = resident(bareRun.pid());
+        app.push_back(a.totalMiB);
+        bare.push_back(b.totalMiB);
+        over.push_back(a.totalMiB / b.totalMiB);
+        appAnon.push_back(a.anonymousMiB);
+        bareAnon.push_back(b.anonymousMiB);
+        anonOver.push_back(a.anonymousMiB / b.anonymousMiB);
     }
-    state.counters["appMiB"] = app.totalMiB / runs;
-    state.counters["bareMiB"] = bare.totalMiB / runs;
-    state.counters["appOverBare"] = app.totalMiB / bare.totalMiB;
-    state.counters["appAnonMiB"] = app.anonymousMiB / runs;
-    state.counters["bareAnonMiB"] = bare.anonymousMiB / runs;
+    report(state, "appMiB", app);
+    report(state, "bareMiB", bare);
+    report(state, "overBare", over);
+    report(state, "appAnonMiB", appAnon);
+    report(state, "bareAnonMiB", bareAnon);
+    report(state, "anonOverBare", anonOver);
 }
 
 } // namespace
 
-BENCHMARK(startToWindow)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(idleMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(startToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(startToTrayIcon)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,14 @@
-// The measurement cache beside bare SQLiteCpp loops running the same statements on the same kind of file. The
-// bare writes bind rows with the cache's own binding, so the ratio of each write pair is the cost of the cache's
-// layer around it (locking, validation, the state's checks); the bare read maps rows without any checks, so
-// its ratio is the cost of the cache's checked record mapping and locking.
+// The measurement cache beside bare SQLiteCpp loops running the same statements on files of their own made the same
+// way. Each pair runs ours and the baseline once in every iteration, taking turns at going first; `ratio` is the
+// median of ours / baseline (with ratioMin and ratioMax). The bare writes bind rows with the cache's own binding,
+// so a write's ratio is the cost of the cache's layer around it (locking, validation, the state's checks); the
+// bare read maps rows without any checks into a vector reserved for them, each text copied once straight from
+// the row, so its ratio is the cost of the cache's checked record mapping and locking.
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "bench/Paired.h"
 #include "cache/MeasurementCache.h"
 #include "cache/PullRequestRows.h"
 #include "support/TempDir.h"
@@ -62,33 +65,28 @@ struct File {
     vesk::testing::TempDir dir;
 };
 
-void replaceCache(benchmark::State& state)
+void bareReplace(SQLite::Database& db, const std::vector<PullRequestRecord>& batch)
 {
-    const File file(20000);
-    MeasurementCache cache(file.path());
-    const auto batch = records(20000);
-    for (auto _ : state)
-        cache.replacePullRequests(batch, kAt, false, {}, kAt);
-    state.SetItemsProcessed(state.iterations() * 20000);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("DELETE FROM pull_requests");
+    SQLite::Statement insert(db, PullRequestRows::kInsert);
+    for (const auto& r : batch) {
+        PullRequestRows::bind(insert, r);
+        insert.exec();
+        insert.reset();
+    }
+    bareStateRoundTrip(db, true);
+    transaction.commit();
 }
 
-void replaceBare(benchmark::State& state)
+void Replace20000(benchmark::State& state)
 {
-    const File file(20000);
-    SQLite::Database db(file.path().string(), SQLite::OPEN_READWRITE);
+    const File ourFile(20000), bareFile(20000);
+    MeasurementCache cache(ourFile.path());
+    SQLite::Database db(bareFile.path().string(), SQLite::OPEN_READWRITE);
     const auto batch = records(20000);
-    for (auto _ : state) {
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        db.exec("DELETE FROM pull_requests");
-        SQLite::Statement insert(db, PullRequestRows::kInsert);
-        for (const auto& r : batch) {
-            PullRequestRows::bind(insert, r);
-            insert.exec();
-            insert.reset();
-        }
-        bareStateRoundTrip(db, true);
-        transaction.commit();
-    }
+    bench::timePaired(
+        state, [&] { cache.replacePullRequests(batch, kAt, false, {}, kAt); }, [&] { bareReplace(db, batch); });
     state.SetItemsProcessed(state.iterations() * 20000);
 }
 
@@ -103,88 +101,83 @@ std::vector<PullRequestRecord> upsertBatch(std::int64_t iteration)
     return batch;
 }
 
-void upsertCache(benchmark::State& state)
+void bareUpsert(SQLite::Database& db, const std::vector<PullRequestRecord>& batch)
 {
-    const File file(20000);
-    MeasurementCache cache(file.path());
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto batch = upsertBatch(iteration++);
-        state.ResumeTiming();
-        cache.upsertPullRequests(batch, kAt, false, {{"token", kAt}}, kAt);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement insert(db, PullRequestRows::kInsert);
+    SQLite::Statement update(db, PullRequestRows::kUpdate);
+    for (const auto& r : batch) {
+        PullRequestRows::bind(update, r);
+        const int changed = update.exec();
+        update.reset();
+        if (changed == 0) {
+            PullRequestRows::bind(insert, r);
+            insert.exec();
+            insert.reset();
+        }
     }
+    bareStateRoundTrip(db, false);
+    transaction.commit();
+}
+
+void Upsert2000(benchmark::State& state)
+{
+    const File ourFile(20000), bareFile(20000);
+    MeasurementCache cache(ourFile.path());
+    SQLite::Database db(bareFile.path().string(), SQLite::OPEN_READWRITE);
+    std::int64_t iteration = 0;
+    std::vector<PullRequestRecord> batch;
+    bench::timePaired(
+        state,
+        [&] {
+            cache.upsertPullRequests(batch, kAt, false, {{"token", kAt}}, kAt);
+        },
+        [&] { bareUpsert(db, batch); }, [&] { batch = upsertBatch(iteration++); });
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 
-void upsertBare(benchmark::State& state)
+std::vector<PullRequestRecord> bareRead(SQLite::Database& db)
 {
-    const File file(20000);
-    SQLite::Database db(file.path().string(), SQLite::OPEN_READWRITE);
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto batch = upsertBatch(iteration++);
-        state.ResumeTiming();
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement insert(db, PullRequestRows::kInsert);
-        SQLite::Statement update(db, PullRequestRows::kUpdate);
-        for (const auto& r : batch) {
-            PullRequestRows::bind(update, r);
-            const int changed = update.exec();
-            update.reset();
-            if (changed == 0) {
-                PullRequestRows::bind(insert, r);
-                insert.exec();
-                insert.reset();
-            }
-        }
-        bareStateRoundTrip(db, false);
-        transaction.commit();
+    std::vector<PullRequestRecord> out;
+    out.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM pull_requests").getInt64()));
+    SQLite::Statement query(
+        db, std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY createdAt, rowid");
+    const auto text = [&query](int index) {
+        const auto column = query.getColumn(index);
+        return std::string_view(column.getText(), static_cast<std::size_t>(column.getBytes()));
+    };
+    while (query.executeStep()) {
+        PullRequestRecord& r = out.emplace_back();
+        r.id = text(0);
+        r.number = query.getColumn(1).getInt64();
+        r.title = text(2);
+        r.repository = text(3);
+        r.url = text(4);
+        r.isDraft = query.getColumn(5).getInt() != 0;
+        r.createdAt = *parseCacheTimestamp(text(6));
+        if (!query.isColumnNull(7))
+            r.mergedAt = parseCacheTimestamp(text(7));
     }
-    state.SetItemsProcessed(state.iterations() * 2000);
+    return out;
 }
 
-void readCache(benchmark::State& state)
+void Read100000(benchmark::State& state)
 {
     const File file(100000);
     MeasurementCache cache(file.path());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cache.pullRequests());
-    state.SetItemsProcessed(state.iterations() * 100000);
-}
-
-void readBare(benchmark::State& state)
-{
-    const File file(100000);
-    SQLite::Database db(file.path().string(), SQLite::OPEN_READWRITE);
-    for (auto _ : state) {
-        SQLite::Statement query(
-            db, std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY createdAt, rowid");
-        std::vector<PullRequestRecord> out;
-        while (query.executeStep()) {
-            PullRequestRecord r;
-            r.id = query.getColumn(0).getString();
-            r.number = query.getColumn(1).getInt64();
-            r.title = query.getColumn(2).getString();
-            r.repository = query.getColumn(3).getString();
-            r.url = query.getColumn(4).getString();
-            r.isDraft = query.getColumn(5).getInt() != 0;
-            r.createdAt = *parseCacheTimestamp(query.getColumn(6).getString());
-            if (!query.getColumn(7).isNull())
-                r.mergedAt = parseCacheTimestamp(query.getColumn(7).getString());
-            out.push_back(std::move(r));
-        }
-        benchmark::DoNotOptimize(out);
+    SQLite::Database db(file.path().string(), SQLite::OPEN_READONLY);
+    if (cache.pullRequests() != bareRead(db)) {
+        state.SkipWithError("the baseline reads other records");
+        return;
     }
+    bench::timePaired(
+        state, [&] { benchmark::DoNotOptimize(cache.pullRequests()); },
+        [&] { benchmark::DoNotOptimize(bareRead(db)); });
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 
 } // namespace
 
-BENCHMARK(replaceCache)->Name("Replace20000/cache")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(replaceBare)->Name("Replace20000/bare")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(upsertCache)->Name("Upsert2000/cache")->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(upsertBare)->Name("Upsert2000/bare")->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(readCache)->Name("Read100000/cache")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(readBare)->Name("Read100000/bare")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Replace20000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Upsert2000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(Read100000)->Unit(benchmark::kMillisecond)->Iterations(10);

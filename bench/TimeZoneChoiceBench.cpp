@@ -1,7 +1,11 @@
-// The time-zone picker: narrowing the whole list by a query, beside a baseline that does the same normalising
-// work with bare ICU calls (the query once, every choice's text on every keystroke, as matching must: lower-case,
-// "_" and "/" to spaces, U+2212 to "-", "gmt" to "utc", diacritics folded), then the same substring search.
-// Both run in every iteration, taking turns at going first; `ratio` is the median of ours / baseline.
+// The time-zone picker, each of ours beside a baseline doing the same work with bare ICU calls (lower-case, "_"
+// and "/" to spaces, U+2212 to "-", "gmt" to "utc", diacritics folded) and the same substring search. Each pair
+// runs in every iteration, taking turns at going first; `ratio` is the median of ours / baseline.
+//   Search                        one keystroke as the picker runs it: the choices' keys normalised once when the
+//                                 list opened, so only the query is normalised (the baseline likewise)
+//   OpeningTheList                 those keys made for every offered zone
+//   SearchNormalisingEveryChoice   one keystroke through matches(), which normalises every choice's text again
+//                                 (the baseline likewise); the reason the picker keeps the keys
 #include <benchmark/benchmark.h>
 
 #include <unicode/locid.h>
@@ -60,7 +64,68 @@ std::string bareNormalised(const std::string& raw)
     return out;
 }
 
-// One keystroke in the picker: the whole list narrowed by a two-word query.
+std::string ourKey(const TimeZoneChoice& choice)
+{
+    return choice.searchKey();
+}
+
+std::string bareKey(const TimeZoneChoice& choice)
+{
+    return bareNormalised(searchedText(choice));
+}
+
+// What opening the list makes: every choice's key.
+std::vector<std::string> keysOf(std::string (*key)(const TimeZoneChoice&))
+{
+    std::vector<std::string> out;
+    out.reserve(choices().size());
+    for (const auto& choice : choices())
+        out.push_back(key(choice));
+    return out;
+}
+
+const std::vector<std::string>& ourKeys()
+{
+    static const auto keys = keysOf(ourKey);
+    return keys;
+}
+
+const std::vector<std::string>& bareKeys()
+{
+    static const auto keys = keysOf(bareKey);
+    return keys;
+}
+
+// The two words of a query found in the keys, the query normalised the bare way.
+template <typename KeyOf>
+int countBare(const std::string& query, KeyOf keyOf)
+{
+    const auto normalisedQuery = bareNormalised(query);
+    const auto space = normalisedQuery.find(' ');
+    const std::string_view first = std::string_view(normalisedQuery).substr(0, space);
+    const std::string_view second = std::string_view(normalisedQuery).substr(space + 1);
+    int found = 0;
+    for (std::size_t i = 0; i < choices().size(); ++i) {
+        const auto& key = keyOf(i); // the kept key itself, or a key made for this keystroke
+        found += key.find(first) != std::string::npos && key.find(second) != std::string::npos ? 1 : 0;
+    }
+    return found;
+}
+
+int searchOurs(const std::string& query)
+{
+    const auto words = TimeZoneChoice::searchWords(query);
+    int found = 0;
+    for (const auto& key : ourKeys())
+        found += TimeZoneChoice::keyMatches(key, words) ? 1 : 0;
+    return found;
+}
+
+int searchBare(const std::string& query)
+{
+    return countBare(query, [](std::size_t i) -> const std::string& { return bareKeys()[i]; });
+}
+
 int matchesOurs(const std::string& query)
 {
     int found = 0;
@@ -71,32 +136,47 @@ int matchesOurs(const std::string& query)
 
 int matchesBare(const std::string& query)
 {
-    const auto normalisedQuery = bareNormalised(query);
-    const auto space = normalisedQuery.find(' ');
-    const auto first = normalisedQuery.substr(0, space);
-    const auto second = normalisedQuery.substr(space + 1);
-    int found = 0;
-    for (const auto& choice : choices()) {
-        const auto text = bareNormalised(searchedText(choice));
-        found += text.find(first) != std::string::npos && text.find(second) != std::string::npos ? 1 : 0;
-    }
-    return found;
+    return countBare(query, [](std::size_t i) { return bareKey(choices()[i]); });
 }
+
+const std::string query = "new york";
 
 void Search(benchmark::State& state)
 {
-    const std::string query = "new york";
     // Both must find the same choices, or the baseline is not doing the same work.
-    if (matchesOurs(query) != matchesBare(query) || matchesOurs(query) == 0) {
+    if (searchOurs(query) != searchBare(query) || searchOurs(query) != matchesOurs(query) || searchOurs(query) == 0) {
+        state.SkipWithError("the baseline finds other choices");
+        return;
+    }
+    bench::timePaired(
+        state, [&] { benchmark::DoNotOptimize(searchOurs(query)); },
+        [&] { benchmark::DoNotOptimize(searchBare(query)); });
+    state.counters["choices"] = static_cast<double>(choices().size());
+}
+BENCHMARK(Search)->Unit(benchmark::kMicrosecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void OpeningTheList(benchmark::State& state)
+{
+    bench::timePaired(
+        state, [&] { benchmark::DoNotOptimize(keysOf(ourKey)); }, [&] { benchmark::DoNotOptimize(keysOf(bareKey)); });
+}
+BENCHMARK(OpeningTheList)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void SearchNormalisingEveryChoice(benchmark::State& state)
+{
+    if (matchesOurs(query) != matchesBare(query)) {
         state.SkipWithError("the baseline finds other choices");
         return;
     }
     bench::timePaired(
         state, [&] { benchmark::DoNotOptimize(matchesOurs(query)); },
         [&] { benchmark::DoNotOptimize(matchesBare(query)); });
-    state.counters["choices"] = static_cast<double>(choices().size());
 }
-BENCHMARK(Search)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(SearchNormalisingEveryChoice)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Opening the picker: every offered zone made into a choice.
 void makeAllChoices(benchmark::State& state)

@@ -1,12 +1,18 @@
-// The widget host's resident memory, each measured in a fresh process of this program: a bare Qt program showing
-// one empty window of the large size (the baseline), the host showing a large window after its first entry, and
-// the same host after an hour of minute entries (61 entries, one reload) on a simulated clock, and after a day.
+// The widget host's resident memory beside a separate bare Qt program (vesk-bare-window) showing one empty window
+// of the large size, in five pairs taking turns at going first (medians, with the ratio's minimum and maximum):
+//   programOverBare  the widget program itself (veskograph-widget --size large) over the snapshot below, and the
+//                    bare program, each one second after its start (the goal: at most 1.3)
+//   firstOverBare    the host in a fresh process of this benchmark program (which carries the benchmark library
+//                    too) after its first entry, beside the bare program idle after its first paint
+// then, in one more process of this program, after an hour of minute entries (61 entries, one reload) on a
+// simulated clock and after a day (hourOverFirst, dayOverFirst: flat is 1).
 // Beside it, the time to draw one large entry (its background and content) beside a bare fill of the same image.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +22,10 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QWidget>
 
 #include "snapshot/SharedSnapshot.h"
@@ -54,15 +62,21 @@ DashboardSnapshot snapshot()
     return s;
 }
 
-long residentKilobytes()
+// A process's resident size in kB ("self" or a pid), -1 when it cannot be read.
+long residentKilobytesOf(const std::string& process)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+long residentKilobytes()
+{
+    return residentKilobytesOf("self");
 }
 
 void settle(QWidget& window)
@@ -83,13 +97,7 @@ int child(const std::string& mode, int argc, char** argv)
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     QApplication app(argc, argv);
-    if (mode == "bare") {
-        QWidget window;
-        window.setFixedSize(widgetFrameSize(WidgetSize::large).toSize());
-        window.show();
-        settle(window);
-        std::printf("%ld\n", residentKilobytes());
-    } else {
+    {
         SharedSnapshot::write(snapshot());
         Instant now = kStart;
         WidgetHostServices services = WidgetHostServices::standard();
@@ -99,7 +107,15 @@ int child(const std::string& mode, int argc, char** argv)
         host.show();
         QWidget& window = *host.windows().front();
         settle(window);
+        // As the bare program is measured: idle a moment after its first paint.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         std::printf("%ld\n", residentKilobytes());
+        std::fflush(stdout);
+        if (mode == "first")
+            return 0;
         // Each minute: the clock moves on, the host looks, the window draws its entry.
         for (int minute = 1; minute <= 24 * 60; ++minute) {
             now += Seconds {60};
@@ -147,22 +163,131 @@ std::vector<long> measure(const char* mode)
     return values;
 }
 
+// The bare program's resident size once it is idle after its first paint; -1 when it failed.
+long bareResidentKilobytes()
+{
+    QProcess bare;
+    const QSize size = widgetFrameSize(WidgetSize::large).toSize();
+    bare.start(QStringLiteral(VESK_BARE_WINDOW),
+        {QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+            QStringLiteral("--idle"), QStringLiteral("300")});
+    long resident = -1;
+    while (resident < 0 && bare.waitForReadyRead(10000)) {
+        while (bare.canReadLine())
+            if (bare.readLine().startsWith("idle"))
+                resident = residentKilobytesOf(std::to_string(bare.processId()));
+    }
+    bare.kill();
+    bare.waitForFinished();
+    return resident;
+}
+
+// The widget program's and the bare program's resident sizes one second after their start, the program over the
+// shared snapshot in a folder of its own; -1 for one that failed.
+std::pair<long, long> programAndBareKilobytes(bool programFirst)
+{
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("vesk-widget-program-" + std::to_string(::getpid()));
+    const std::string data = (folder / "data").string();
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    SharedSnapshot::write(snapshot());
+    if (previous)
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
+    const auto residentAfterASecond = [&env](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromLatin1(program), arguments);
+        long resident = -1;
+        if (process.waitForStarted(5000)) {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 1000)
+                process.waitForFinished(static_cast<int>(1000 - timer.elapsed()));
+            resident = residentKilobytesOf(std::to_string(process.processId()));
+        }
+        process.kill();
+        process.waitForFinished();
+        return resident;
+    };
+    const QSize size = widgetFrameSize(WidgetSize::large).toSize();
+    const QStringList bareArguments {
+        QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())};
+    long program = -1, bare = -1;
+    if (programFirst)
+        program = residentAfterASecond(VESK_WIDGET_PROGRAM, {QStringLiteral("--size"), QStringLiteral("large")});
+    bare = residentAfterASecond(VESK_BARE_WINDOW, bareArguments);
+    if (!programFirst)
+        program = residentAfterASecond(VESK_WIDGET_PROGRAM, {QStringLiteral("--size"), QStringLiteral("large")});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return {program, bare};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_HostResidentMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto bare = measure("bare");
-        const auto host = measure("host");
-        if (bare.size() != 1 || host.size() != 3) {
+        std::vector<double> program, programBare, programRatio;
+        for (int pair = 0; pair < 5; ++pair) {
+            const auto [p, b] = programAndBareKilobytes(pair % 2 == 0);
+            if (p <= 0 || b <= 0) {
+                state.SkipWithError("the widget program or the bare program failed");
+                return;
+            }
+            program.push_back(static_cast<double>(p));
+            programBare.push_back(static_cast<double>(b));
+            programRatio.push_back(static_cast<double>(p) / static_cast<double>(b));
+        }
+        state.counters["programKB"] = median(program);
+        state.counters["programBareKB"] = median(programBare);
+        state.counters["programOverBare"] = median(programRatio);
+        state.counters["programOverBareMin"] = *std::min_element(programRatio.begin(), programRatio.end());
+        state.counters["programOverBareMax"] = *std::max_element(programRatio.begin(), programRatio.end());
+
+        std::vector<double> bare, first, ratio;
+        for (int pair = 0; pair < 5; ++pair) {
+            long b = -1;
+            std::vector<long> host;
+            if (pair % 2 == 0)
+                b = bareResidentKilobytes();
+            host = measure("first");
+            if (pair % 2 == 1)
+                b = bareResidentKilobytes();
+            if (b <= 0 || host.size() != 1) {
+                state.SkipWithError("a measuring process failed");
+                return;
+            }
+            bare.push_back(static_cast<double>(b));
+            first.push_back(static_cast<double>(host[0]));
+            ratio.push_back(static_cast<double>(host[0]) / static_cast<double>(b));
+        }
+        const auto day = measure("day");
+        if (day.size() != 3) {
             state.SkipWithError("a measuring process failed");
             return;
         }
-        state.counters["bareWindowKB"] = static_cast<double>(bare[0]);
-        state.counters["firstEntryKB"] = static_cast<double>(host[0]);
-        state.counters["afterHourKB"] = static_cast<double>(host[1]);
-        state.counters["afterDayKB"] = static_cast<double>(host[2]);
-        state.counters["hourOverFirst"] = static_cast<double>(host[1]) / static_cast<double>(host[0]);
-        state.counters["dayOverFirst"] = static_cast<double>(host[2]) / static_cast<double>(host[0]);
-        state.counters["firstOverBare"] = static_cast<double>(host[0]) / static_cast<double>(bare[0]);
+        state.counters["bareWindowKB"] = median(bare);
+        state.counters["firstEntryKB"] = median(first);
+        state.counters["firstOverBare"] = median(ratio);
+        state.counters["firstOverBareMin"] = *std::min_element(ratio.begin(), ratio.end());
+        state.counters["firstOverBareMax"] = *std::max_element(ratio.begin(), ratio.end());
+        state.counters["afterHourKB"] = static_cast<double>(day[1]);
+        state.counters["afterDayKB"] = static_cast<double>(day[2]);
+        state.counters["hourOverFirst"] = static_cast<double>(day[1]) / static_cast<double>(day[0]);
+        state.counters["dayOverFirst"] = static_cast<double>(day[2]) / static_cast<double>(day[0]);
     }
 }
 

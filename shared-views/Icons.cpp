@@ -279,6 +279,38 @@ QPainterPath strokes(Icon icon)
     case Icon::location:
         polyline(path, {{2, 7.25}, {14, 2}, {8.75, 14}, {7.5, 8.5}, {2, 7.25}});
         break;
+    case Icon::plus:
+        polyline(path, {{8, 3}, {8, 13}});
+        polyline(path, {{3, 8}, {13, 8}});
+        break;
+    case Icon::arrowLeft:
+        polyline(path, {{13, 8}, {3.25, 8}});
+        arrowhead(path, QPointF(3, 8), 180, 4);
+        break;
+    case Icon::arrowRight:
+        polyline(path, {{3, 8}, {12.75, 8}});
+        arrowhead(path, QPointF(13, 8), 0, 4);
+        break;
+    case Icon::arrowLeftRight:
+        polyline(path, {{12.5, 5}, {2.5, 5}});
+        arrowhead(path, QPointF(2.25, 5), 180, 3);
+        polyline(path, {{3.5, 11}, {13.5, 11}});
+        arrowhead(path, QPointF(13.75, 11), 0, 3);
+        break;
+    case Icon::dice:
+        path.addRoundedRect(QRectF(2.25, 2.25, 11.5, 11.5), 2.5, 2.5);
+        break;
+    case Icon::trash:
+        polyline(path, {{2.5, 4.25}, {13.5, 4.25}});
+        polyline(path, {{6.25, 4.25}, {6.25, 2.25}, {9.75, 2.25}, {9.75, 4.25}});
+        polyline(path, {{4, 4.25}, {4.75, 14}, {11.25, 14}, {12, 4.25}});
+        polyline(path, {{6.75, 7}, {6.75, 11.5}});
+        polyline(path, {{9.25, 7}, {9.25, 11.5}});
+        break;
+    case Icon::exclamationCircle:
+        ring(path, 8, 8, 6.25);
+        polyline(path, {{8, 4.75}, {8, 8.75}});
+        break;
     case Icon::download:
     case Icon::seal:
     case Icon::checkCircleFill:
@@ -357,6 +389,14 @@ QPainterPath fills(Icon icon)
     case Icon::key:
         // The bow, with its hole.
         path = circle(5, 8, 3.5).subtracted(circle(4.25, 8, 1.1));
+        break;
+    case Icon::dice:
+        for (const QPointF pip :
+            {QPointF(5.5, 5.5), QPointF(10.5, 5.5), QPointF(8, 8), QPointF(5.5, 10.5), QPointF(10.5, 10.5)})
+            dot(pip.x(), pip.y(), 0.95);
+        break;
+    case Icon::exclamationCircle:
+        dot(8, 11.1, 0.9);
         break;
     case Icon::palette:
         dot(4.75, 7.75, 1.1);

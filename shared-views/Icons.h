@@ -47,6 +47,14 @@ enum class Icon {
     chevronUpDown, // a pop-up control's face
     checkmark, // the chosen line of a list
     location, // an arrow pointing up and to the right: this computer's own place
+    // Symbols of the theme editor.
+    plus, // adding
+    arrowLeft,
+    arrowRight,
+    arrowLeftRight, // two arrows pointing apart: reversing an order
+    dice, // a die showing five: chance
+    trash, // a bin: removing
+    exclamationCircle, // an exclamation mark in a circle: advice
 };
 
 Icon metricIcon(Metric metric);

@@ -185,6 +185,7 @@ const std::vector<AccessibleItem>& PaintedWidget::items() const
 void PaintedWidget::refresh()
 {
     items_.reset();
+    heightForWidth_.reset();
     setAccessibleName(describe(context()));
     updateGeometry();
     update();
@@ -196,6 +197,13 @@ QString PaintedWidget::describe(const ViewContext&) const
     for (const auto& item : items())
         names << item.name;
     return names.join(QLatin1Char('\n'));
+}
+
+int PaintedWidget::keptHeightForWidth(int width, const std::function<int(int)>& compute) const
+{
+    if (!heightForWidth_ || heightForWidth_->first != width)
+        heightForWidth_.emplace(width, compute(width));
+    return heightForWidth_->second;
 }
 
 void PaintedWidget::paintEvent(QPaintEvent*)

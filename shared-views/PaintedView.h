@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ protected:
     // its parts, one a line.
     virtual QString describe(const ViewContext& context) const;
     void refresh();
+    // A height for a width, kept until the data or the context change: layouts ask for it many times over.
+    int keptHeightForWidth(int width, const std::function<int(int)>& compute) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +47,7 @@ protected:
 
 private:
     mutable std::optional<std::vector<AccessibleItem>> items_;
+    mutable std::optional<std::pair<int, int>> heightForWidth_; // width, height
 };
 
 // A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const

@@ -176,8 +176,10 @@ bool VeskChartView::hasHeightForWidth() const
 
 int VeskChartView::heightForWidth(int width) const
 {
-    const auto height = veskChartHeightForWidth(width, data_, context());
-    return height ? static_cast<int>(std::ceil(*height)) : -1;
+    return keptHeightForWidth(width, [this](int w) {
+        const auto height = veskChartHeightForWidth(w, data_, context());
+        return height ? static_cast<int>(std::ceil(*height)) : -1;
+    });
 }
 
 std::vector<AccessibleItem> VeskChartView::accessibleItems() const

@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/appearance/ColorsSection.h"
+#include "app/appearance/GradientActions.h"
+#include "app/appearance/OriginLabel.h"
 #include "app/appearance/PresetGrid.h"
+#include "app/appearance/PreviewSection.h"
 #include "app/appearance/SavedThemes.h"
 #include "app/common/IconView.h"
 #include "app/common/SegmentedPicker.h"
@@ -113,6 +117,8 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
 
     // 2. Colors: the colour editing rows go into colorsContent(); 3. Preview: the sample previews and the
     // readability advice go into previewContent().
+    colorsContent().addWidget(new ColorsSection(*state_, RandomSource::system()));
+    previewContent().addWidget(new PreviewSection(*state_));
     page->addWidget(colorsSection_);
     page->addWidget(previewSection_);
     page->addStretch(1);
@@ -177,6 +183,7 @@ void AppearanceSettings::showSettings()
     showBlocked(*appearancePicker_, [&](SegmentedPicker& p) { p.setCurrent(caseIndex(settings.appearance)); });
     showBlocked(*densityPicker_, [&](SegmentedPicker& p) { p.setCurrent(caseIndex(settings.density)); });
     savedThemes_->refresh(isDarkScheme());
+    showOrigin();
 }
 
 void AppearanceSettings::showDraft()
@@ -185,6 +192,14 @@ void AppearanceSettings::showDraft()
     presets_->refresh(dark);
     savedThemes_->refresh(dark);
     reset_->setEnabled(state_->draft() != ColorTheme::standard());
+    showOrigin();
+}
+
+void AppearanceSettings::showOrigin()
+{
+    const auto* settings = state_->settings();
+    setColorsDetail(
+        originLabel(state_->draft(), state_->origin(), settings ? settings->savedThemes : std::vector<SavedTheme> {}));
 }
 
 void AppearanceSettings::showEvent(QShowEvent* event)

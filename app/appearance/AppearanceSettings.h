@@ -61,6 +61,7 @@ protected:
 private:
     void showSettings();
     void showDraft();
+    void showOrigin();
 
     QPointer<AppModel> model_;
     std::unique_ptr<ThemeEditorState> state_;

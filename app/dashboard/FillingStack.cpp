@@ -107,10 +107,32 @@ FillingStack::Measured FillingStack::measure(int innerWidth) const
     return measured;
 }
 
+const FillingStack::Measured& FillingStack::measured(int innerWidth) const
+{
+    if (!measured_ || measured_->first != innerWidth)
+        measured_.emplace(innerWidth, measure(innerWidth));
+    return measured_->second;
+}
+
+int FillingStack::widestCached(std::optional<int>& kept, QSize (QLayoutItem::*size)() const) const
+{
+    if (!kept)
+        kept = widest(size);
+    return *kept;
+}
+
+void FillingStack::invalidate()
+{
+    measured_.reset();
+    widestHint_.reset();
+    widestMinimum_.reset();
+    QLayout::invalidate();
+}
+
 std::vector<int> FillingStack::childHeights(int width) const
 {
     const QMargins margins = contentsMargins();
-    return measure(width - margins.left() - margins.right()).heights;
+    return measured(width - margins.left() - margins.right()).heights;
 }
 
 int FillingStack::widest(QSize (QLayoutItem::*size)() const) const
@@ -126,32 +148,32 @@ int FillingStack::widest(QSize (QLayoutItem::*size)() const) const
 
 QSize FillingStack::sizeHint() const
 {
-    const int width = widest(&QLayoutItem::sizeHint);
+    const int width = widestCached(widestHint_, &QLayoutItem::sizeHint);
     return {width, heightForWidth(width)};
 }
 
 QSize FillingStack::minimumSize() const
 {
-    return {widest(&QLayoutItem::minimumSize), 0};
+    return {widestCached(widestMinimum_, &QLayoutItem::minimumSize), 0};
 }
 
 int FillingStack::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
-    return measure(width - margins.left() - margins.right()).total + margins.top() + margins.bottom();
+    return measured(width - margins.left() - margins.right()).total + margins.top() + margins.bottom();
 }
 
 void FillingStack::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const Measured measured = measure(inner.width());
+    const std::vector<int> heights = measured(inner.width()).heights; // a copy: a child's move may invalidate
     int y = inner.top();
     std::size_t index = 0;
     for (const auto& child : children_) {
         if (child.item->isEmpty())
             continue;
-        const int height = measured.heights[index++];
+        const int height = heights[index++];
         child.item->setGeometry(QRect(inner.left(), y, inner.width(), height));
         y += height + gap();
     }

@@ -37,6 +37,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
 private:
     struct Child {
@@ -53,8 +54,16 @@ private:
     int widest(QSize (QLayoutItem::*size)() const) const;
     int gap() const;
 
+    // The measures the layout system asks for many times over, kept until the layout is invalidated (a child's
+    // change of size, visibility or contents invalidates it, as for Qt's own layouts).
+    const Measured& measured(int innerWidth) const;
+    int widestCached(std::optional<int>& kept, QSize (QLayoutItem::*size)() const) const;
+
     std::vector<Child> children_;
     int height_ = 0;
+    mutable std::optional<std::pair<int, Measured>> measured_; // for one inner width
+    mutable std::optional<int> widestHint_;
+    mutable std::optional<int> widestMinimum_;
 };
 
 } // namespace vesk

@@ -5,6 +5,12 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include "app/model/SyncRunner.h"
 #include "cache/MeasurementCache.h"
@@ -15,6 +21,48 @@
 #include "platform/WakeMonitor.h"
 
 namespace vesk {
+
+namespace {
+
+// Calls `painted` once, right after the first frame a widget paints (the whole frame: the call waits behind it
+// and behind what it posted), or after a time-out.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> painted)
+        : painted_(std::move(painted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds {1}, this, [this] { finish(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A window's own paint: widgets rendered into pictures get paint events too.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+            && !queued_) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (auto painted = std::exchange(painted_, {})) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            painted();
+            deleteLater();
+        }
+    }
+
+    std::function<void()> painted_;
+    bool queued_ = false;
+};
+
+} // namespace
 
 AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent)
@@ -33,7 +81,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     quotaNotifier_.openWindow = [this] { showMainWindow(); };
 
     connect(services_.scheduler.get(), &PollScheduler::due, this, &AppModel::pollPass);
-    QMetaObject::invokeMethod(this, &AppModel::pollPass, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AppModel::firstPollPass, Qt::QueuedConnection);
     connect(services_.wake.get(), &WakeMonitor::woke, this, &AppModel::onWake);
 }
 
@@ -57,6 +105,22 @@ void AppModel::stopWorker()
 }
 
 // Start-up.
+
+void AppModel::firstPollPass()
+{
+    // The first sync reads the keyring, a round trip to another process, on this thread: a window shown at start
+    // gets its first frame before that wait.
+    const auto windows = QGuiApplication::topLevelWindows();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWindow* window) { return window->isVisible(); })) {
+        auto* waiting = new FirstPaint([model = QPointer<AppModel>(this)] {
+            if (model)
+                model->pollPass();
+        });
+        connect(this, &QObject::destroyed, waiting, &QObject::deleteLater);
+        return;
+    }
+    pollPass();
+}
 
 void AppModel::loadSettings()
 {
@@ -178,14 +242,19 @@ void AppModel::setOpenWindowAction(OpenWindowAction action)
 
 void AppModel::updateStartupProblems()
 {
+    assign(startupProblems_, startupProblemsWith(startupError_), &AppModel::startupProblemsChanged);
+}
+
+std::vector<std::string> AppModel::startupProblemsWith(const std::optional<std::string>& startupError) const
+{
     std::vector<std::string> problems = services_.problems;
-    if (startupError_)
-        problems.push_back(*startupError_);
+    if (startupError)
+        problems.push_back(*startupError);
     if (auto stored = defaults_.problem(); !stored.empty())
         problems.push_back(std::move(stored));
     if (!setAsideNotice_.empty())
         problems.push_back(setAsideNotice_);
-    assign(startupProblems_, std::move(problems), &AppModel::startupProblemsChanged);
+    return problems;
 }
 
 // Derived values.

@@ -11,6 +11,7 @@
 
 #include "app/model/AppServices.h"
 #include "app/model/SealableDefaultsStore.h"
+#include "app/model/SnapshotRebuild.h"
 #include "app/model/SyncThread.h"
 #include "model/CalendarDay.h"
 #include "model/Instant.h"
@@ -251,18 +252,30 @@ private:
     void takeChangedTokens();
 
     // The poll loop and the gate.
+    // The launch's pass: after the first frame of a window that is shown but not yet on screen.
+    void firstPollPass();
     void pollPass();
     Seconds nextPollDelay() const;
     void onWake();
     void runGate(std::function<void()> done);
     void setGate(RefreshGate gate);
     void performSync(std::function<void()> done);
-    void onSyncProgress(const SyncProgress& progress);
-    void onSyncFinished(const SyncReport& report);
+    // On the GUI thread, while the worker waits: the stage, and the rebuild to run there when the cache changed.
+    std::optional<SnapshotRebuild> onSyncProgress(const SyncProgress& progress);
+    // The report's owners, tokens, report and failure count, and the rebuild the worker then runs.
+    std::optional<SnapshotRebuild> onSyncReport(const SyncReport& report);
+    // The worker's rebuild taken in, the notification, and the sync's continuation.
+    void onSyncFinished(std::optional<SnapshotRebuild> rebuild);
+    // Runs a rebuild made on the GUI thread here on the worker and hands it back, waiting until it is in.
+    void rebuildOnWorker(SnapshotRebuild rebuild);
+    // From the worker: runs `step` on the GUI thread and waits for it; nothing once the model is closing.
+    void waitOnGuiThread(const std::function<void()>& step);
     void stopWorker();
 
     // Rebuilding.
-    std::vector<std::string> problems() const;
+    // The notices' problems, led by the given start-up problems.
+    std::vector<std::string> problems(const std::vector<std::string>& startup) const;
+    std::vector<std::string> startupProblemsWith(const std::optional<std::string>& startupError) const;
     std::optional<GitHubError> tokenErrorShown(
         const TokenEntry& entry, const std::string& account, const std::optional<SyncReport>& current) const;
     std::vector<TokenState> tokenStates() const;
@@ -271,8 +284,12 @@ private:
     };
     // Counting tokens by kind, and those still being checked.
     TokenCounts countingTokens() const;
-    DashboardSnapshot buildSnapshot(const std::string& account, const std::vector<std::string>& problems);
-    void setReadFailure(const std::exception& error);
+    // What a rebuild needs from the model, taken on the GUI thread; none without a cache or after data removal.
+    std::optional<SnapshotRebuild> prepareRebuild();
+    // Takes a finished rebuild in on the GUI thread: records, snapshot, menu-bar metric, publishing, or the read
+    // failure. A rebuild overtaken by a later one changes nothing.
+    void takeRebuild(SnapshotRebuild rebuild);
+    void setReadFailure(const std::string& reason);
 
     // Data removal after the running sync is over.
     void finishRemoval(Removal removal, std::function<void(const Removal&)> done);
@@ -292,6 +309,7 @@ private:
     SnapshotBuilder builder_;
     // The cache version and account `records_` were read for; nothing read yet when absent.
     std::optional<std::pair<std::uint64_t, std::string>> recordsRead_;
+    std::uint64_t rebuildGeneration_ = 0; // of the latest rebuild prepared
     RefreshGate gate_;
     std::optional<SyncStage> syncStage_;
     Goal parkedGoal_ {Metric::prsMerged, 3};

@@ -141,13 +141,10 @@ void AppModel::performSync(std::function<void()> done)
         const auto onProgress = [this](const SyncProgress& progress) {
             if (closing_)
                 return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, progress] {
-                    if (!closing_)
-                        onSyncProgress(progress);
-                },
-                Qt::BlockingQueuedConnection);
+            std::optional<SnapshotRebuild> rebuild;
+            waitOnGuiThread([this, &progress, &rebuild] { rebuild = onSyncProgress(progress); });
+            if (rebuild)
+                rebuildOnWorker(std::move(*rebuild));
         };
         SyncReport report;
         try {
@@ -157,34 +154,56 @@ void AppModel::performSync(std::function<void()> done)
             report.login = request.login();
             report.calendarError = GitHubError::malformedResponse();
         }
+        std::optional<SnapshotRebuild> rebuild;
+        waitOnGuiThread([this, &report, &rebuild] { rebuild = onSyncReport(report); });
+        if (rebuild)
+            rebuild->run();
         QMetaObject::invokeMethod(
             this,
-            [this, report = std::move(report)] {
+            [this, rebuild = std::move(rebuild)]() mutable {
                 if (!closing_)
-                    onSyncFinished(report);
+                    onSyncFinished(std::move(rebuild));
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::onSyncProgress(const SyncProgress& progress)
+void AppModel::waitOnGuiThread(const std::function<void()>& step)
 {
-    if (dataRemoved_)
+    if (closing_)
         return;
-    assign(syncStage_, std::optional<SyncStage>(progress.stage), &AppModel::syncStageChanged);
-    if (progress.cacheChanged)
-        rebuildSnapshot();
+    QMetaObject::invokeMethod(
+        this,
+        [this, &step] {
+            if (!closing_)
+                step();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
-void AppModel::onSyncFinished(const SyncReport& report)
+void AppModel::rebuildOnWorker(SnapshotRebuild rebuild)
 {
-    auto done = std::exchange(syncDone_, {});
+    rebuild.run();
+    // Waiting keeps the order: the sync writes again only once this rebuild is in.
+    waitOnGuiThread([this, &rebuild] { takeRebuild(std::move(rebuild)); });
+}
+
+std::optional<SnapshotRebuild> AppModel::onSyncProgress(const SyncProgress& progress)
+{
+    if (dataRemoved_)
+        return std::nullopt;
+    assign(syncStage_, std::optional<SyncStage>(progress.stage), &AppModel::syncStageChanged);
+    if (!progress.cacheChanged)
+        return std::nullopt;
+    return prepareRebuild();
+}
+
+std::optional<SnapshotRebuild> AppModel::onSyncReport(const SyncReport& report)
+{
     assign(syncStage_, std::optional<SyncStage>(), &AppModel::syncStageChanged);
-    if (dataRemoved_) {
-        // A sync stopped by data removal leaves no trace: no owners, no report, no snapshot, no notification.
-        done();
-        return;
-    }
+    // A sync stopped by data removal leaves no trace: no owners, no report, no snapshot, no notification.
+    if (dataRemoved_)
+        return std::nullopt;
     std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
     for (const auto& [id, error] : report.tokenErrors)
         if (error.kind() == GitHubError::Case::unauthorized)
@@ -194,7 +213,18 @@ void AppModel::onSyncFinished(const SyncReport& report)
     assign(lastReport_, std::optional<SyncReport>(report), &AppModel::lastReportChanged);
     const bool failed = report.calendarError || report.pullRequestError;
     assign(consecutiveFailures_, failed ? consecutiveFailures_ + 1 : 0, &AppModel::consecutiveFailuresChanged);
-    rebuildSnapshot();
+    return prepareRebuild();
+}
+
+void AppModel::onSyncFinished(std::optional<SnapshotRebuild> rebuild)
+{
+    auto done = std::exchange(syncDone_, {});
+    if (dataRemoved_) {
+        done();
+        return;
+    }
+    if (rebuild)
+        takeRebuild(std::move(*rebuild));
     const auto current = currentReport();
     const bool confirmed = current && current->tokenVerified && !current->pullRequestError;
     quotaNotifier_.notify(snapshot_.quota, settings_.goal, settings_.repositories, settings_.timeZone(), confirmed);
@@ -220,9 +250,9 @@ std::optional<GitHubError> AppModel::tokenErrorShown(
     return std::nullopt;
 }
 
-std::vector<std::string> AppModel::problems() const
+std::vector<std::string> AppModel::problems(const std::vector<std::string>& startup) const
 {
-    std::vector<std::string> problems = startupProblems_;
+    std::vector<std::string> problems = startup;
     if (keychainProblem_)
         problems.push_back(*keychainProblem_);
     const auto measured = account();
@@ -244,48 +274,50 @@ std::vector<std::string> AppModel::problems() const
     return problems;
 }
 
-DashboardSnapshot AppModel::buildSnapshot(const std::string& account, const std::vector<std::string>& problems)
-{
-    // The measured account, not the username: with tokens and no username the dashboard would otherwise keep
-    // its placeholder after GitHub confirmed the owner. The stored settings keep their empty username.
-    DashboardSettings measured = settings_;
-    measured.login = account;
-    auto snapshot = builder_.rebuild(
-        measured, *cache_, tokenUsable(), problems, services_.now(), firstWeekday(), text::defaultLocaleID());
-    // With no account the builder gives the bare placeholder; what went wrong (a token GitHub rejected, the
-    // start-up problems) still leads its notices.
-    if (account.empty())
-        snapshot.notices.insert(snapshot.notices.begin(), problems.begin(), problems.end());
-    return snapshot;
-}
-
-void AppModel::setReadFailure(const std::exception& error)
+void AppModel::setReadFailure(const std::string& reason)
 {
     startupErrorIsReadFailure_ = true;
-    assign(startupError_, std::optional<std::string>(std::string("Could not read the local cache: ") + error.what()),
+    assign(startupError_, std::optional<std::string>("Could not read the local cache: " + reason),
         &AppModel::startupErrorChanged);
     updateStartupProblems();
 }
 
-void AppModel::rebuildSnapshot()
+std::optional<SnapshotRebuild> AppModel::prepareRebuild()
 {
     if (!cache_ || dataRemoved_)
+        return std::nullopt;
+    SnapshotRebuild rebuild;
+    rebuild.cache = cache_;
+    rebuild.builder = builder_;
+    rebuild.account = account();
+    // The measured account, not the username: with tokens and no username the dashboard would otherwise keep
+    // its placeholder after GitHub confirmed the owner. The stored settings keep their empty username.
+    rebuild.settings = settings_;
+    rebuild.settings.login = rebuild.account;
+    rebuild.tokenUsable = tokenUsable();
+    // Built only when the cache reads, which ends an earlier read failure: its text is not among the notices.
+    rebuild.problems = problems(startupProblemsWith(startupErrorIsReadFailure_ ? std::nullopt : startupError_));
+    rebuild.now = services_.now();
+    rebuild.firstWeekday = firstWeekday();
+    rebuild.locale = text::defaultLocaleID();
+    if (recordsRead_ && recordsRead_->second == rebuild.account)
+        rebuild.recordsVersion = recordsRead_->first;
+    rebuild.generation = ++rebuildGeneration_;
+    return rebuild;
+}
+
+void AppModel::takeRebuild(SnapshotRebuild rebuild)
+{
+    if (rebuild.generation != rebuildGeneration_ || dataRemoved_)
         return;
-    const std::string measured = account();
-    try {
-        // The records change only with the cache's version or the account they are read for.
-        const std::uint64_t version = cache_->version();
-        if (!recordsRead_ || recordsRead_->first != version || recordsRead_->second != measured) {
-            recordsRead_.reset();
-            std::vector<PullRequestRecord> records;
-            if (cache_->holds(measured))
-                records = cache_->pullRequests();
-            assign(records_, std::move(records), &AppModel::recordsChanged);
-            recordsRead_.emplace(version, measured);
-        }
-    } catch (const std::exception& error) {
-        setReadFailure(error);
+    if (rebuild.failure) {
+        setReadFailure(*rebuild.failure);
         return;
+    }
+    builder_ = std::move(rebuild.builder);
+    if (rebuild.records) {
+        assign(records_, std::move(*rebuild.records), &AppModel::recordsChanged);
+        recordsRead_.emplace(rebuild.readVersion, rebuild.account);
     }
     // The cache reads again: an earlier read failure is over. An open failure never gets here.
     if (startupErrorIsReadFailure_) {
@@ -293,17 +325,18 @@ void AppModel::rebuildSnapshot()
         assign(startupError_, std::optional<std::string>(), &AppModel::startupErrorChanged);
     }
     updateStartupProblems();
-    DashboardSnapshot built;
-    try {
-        built = buildSnapshot(measured, problems());
-    } catch (const std::exception& error) {
-        setReadFailure(error);
-        return;
-    }
-    assign(snapshot_, std::move(built), &AppModel::snapshotChanged);
+    assign(snapshot_, std::move(rebuild.snapshot), &AppModel::snapshotChanged);
     const Metric metric = snapshot_.quota && settings_.goal ? settings_.goal->metric : snapshot_.metric;
     assign(menuBarMetric_, metric, &AppModel::menuBarMetricChanged);
     publishToWidget();
+}
+
+void AppModel::rebuildSnapshot()
+{
+    if (auto rebuild = prepareRebuild()) {
+        rebuild->run();
+        takeRebuild(std::move(*rebuild));
+    }
 }
 
 void AppModel::publishToWidget()

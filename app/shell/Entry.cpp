@@ -86,8 +86,8 @@ std::string usageText()
            "A URL such as veskograph://open only brings up the main window.\n";
 }
 
-int runApplication(
-    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started)
+int runApplication(int argc, char** argv, const LaunchOptions& options,
+    const std::function<void(VeskographApp&)>& started, const std::function<void(AppEnvironment&)>& configure)
 {
     switch (options.action) {
     case LaunchOptions::Action::help:
@@ -128,6 +128,8 @@ int runApplication(
     for (const auto& problem : environment.services.problems)
         std::cerr << "veskograph: " << problem << "\n";
     environment.platformPalette = QApplication::palette();
+    if (configure)
+        configure(environment);
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
     QObject::connect(&app, &VeskographApp::quitRequested, &application, &QApplication::quit, Qt::QueuedConnection);

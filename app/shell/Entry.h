@@ -7,6 +7,7 @@
 namespace vesk {
 
 class VeskographApp;
+struct AppEnvironment;
 
 // What the command line asks for: `veskograph [--help | --version] [URL...]`. Any URL (the widget's
 // "veskograph://open") only asks for the main window; its content is never read.
@@ -22,8 +23,10 @@ std::string usageText();
 
 // Starts the application: the Qt application object in Fusion, then the single-instance guard (a second start
 // hands "open" to the first one and ends with 0), then the application itself, and runs the event loop.
-// `started` sees the application before its scenes are shown and the loop starts (benchmarks use it).
-int runApplication(
-    int argc, char** argv, const LaunchOptions& options, const std::function<void(VeskographApp&)>& started = {});
+// `started` sees the application before its scenes are shown and the loop starts, `configure` the production
+// environment before the application is made (benchmarks use them).
+int runApplication(int argc, char** argv, const LaunchOptions& options,
+    const std::function<void(VeskographApp&)>& started = {},
+    const std::function<void(AppEnvironment&)>& configure = {});
 
 } // namespace vesk

@@ -43,14 +43,17 @@ VeskographApp::VeskographApp(AppEnvironment environment, QObject* parent)
     : QObject(parent)
     , environment_(std::move(environment))
 {
+    trimmer_.setMaxThreadCount(1);
+    trimmer_.setExpiryTimeout(2000);
     purgeURLCache();
     model_ = std::make_unique<AppModel>(environment_.services);
     model_->setOpenWindowAction([this](const std::string& id) { openWindow(id); });
     connect(model_.get(), &AppModel::applicationActivationRequested, this, &VeskographApp::activateMainWindow);
     // A sync parses and builds a lot that it frees again; give those pages back while the program sits idle.
+    // Trimming walks every arena, which takes milliseconds after a large sync: not on the GUI thread.
     connect(model_.get(), &AppModel::gateChanged, this, [this] {
         if (!model_->gate().isRunning())
-            ::malloc_trim(0);
+            trimmer_.start([] { ::malloc_trim(0); });
     });
     updater_ = std::make_unique<Updater>(
         model_->defaults(), environment_.fetchFeed, environment_.openURL, environment_.updaterSettings);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "app/model/AppServices.h"
 #include "app/panel/MenuPanel.h"
@@ -92,6 +93,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppEnvironment environment_;
+    // One thread for the heap trim after a sync, gone again soon after; it outlives the model, which signals it.
+    QThreadPool trimmer_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<LoginItem> loginItem_;

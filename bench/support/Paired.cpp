@@ -51,6 +51,10 @@ PairedTimes timePaired(benchmark::State& state, const std::function<void()>& our
     state.counters["oursMs"] = times.oursSeconds * 1000;
     state.counters["baselineMs"] = times.baselineSeconds * 1000;
     state.counters["ratio"] = times.ratio;
+    if (!ratios.empty()) {
+        state.counters["ratioMin"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratioMax"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     return times;
 }
 

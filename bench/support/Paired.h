@@ -14,7 +14,7 @@ struct PairedTimes {
 
 // Runs our code and its baseline once each in every iteration, taking turns at going first, so that the machine's
 // changing load falls on both alike; `beforeOurs`, when given, runs untimed before each run of ours. Sets the
-// counters `oursMs`, `baselineMs` and `ratio` (medians).
+// counters `oursMs`, `baselineMs` and `ratio` (medians), and `ratioMin` and `ratioMax`.
 PairedTimes timePaired(benchmark::State& state, const std::function<void()>& ours,
     const std::function<void()>& baseline, const std::function<void()>& beforeOurs = nullptr);
 

@@ -62,7 +62,8 @@ TEST_F(AppearancePageTest, ABurstOfEditsReachesTheSettingsOnce)
 
 TEST_F(AppearancePageTest, ChoosingAPresetWritesAtOnceAndSelectsItsSwatch)
 {
-    auto& shown = showPage();
+    // Tall enough for the whole page with its colour editors and preview.
+    auto& shown = showPage(octoSettings(), {560, 1700});
     EXPECT_EQ(selectedIndex(shown.presets()), 0);
     EXPECT_FALSE(shown.resetButton().isEnabled());
     const auto& sunset = ThemePreset::all().at(4);

@@ -43,7 +43,10 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
         {Icon::question, QStringLiteral("question")}, {Icon::lockOpen, QStringLiteral("lock-open")},
         {Icon::eye, QStringLiteral("eye")}, {Icon::checkCircleFill, QStringLiteral("check-circle-fill")},
         {Icon::chevronUpDown, QStringLiteral("chevron-up-down")}, {Icon::checkmark, QStringLiteral("checkmark")},
-        {Icon::location, QStringLiteral("location")}};
+        {Icon::location, QStringLiteral("location")}, {Icon::plus, QStringLiteral("plus")},
+        {Icon::arrowLeft, QStringLiteral("arrow-left")}, {Icon::arrowRight, QStringLiteral("arrow-right")},
+        {Icon::arrowLeftRight, QStringLiteral("arrow-left-right")}, {Icon::dice, QStringLiteral("dice")},
+        {Icon::trash, QStringLiteral("trash")}, {Icon::exclamationCircle, QStringLiteral("exclamation-circle")}};
     for (const auto& [icon, name] : icons) {
         for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap pixmap = iconPixmap(icon, 16, ratio, QColor(0x1D, 0x1D, 0x1F));

@@ -293,9 +293,10 @@ DashboardSnapshot SnapshotBuilder::rebuild(const DashboardSettings& settings, co
     if (!kept_ || kept_->version != cache.version()) {
         kept_.reset();
         if (counting.countsRecords())
-            kept_ = cache.contents([&counting](const PullRequestRecord& record) { counting.add(record); });
+            kept_ = std::make_shared<const MeasurementCache::Contents>(
+                cache.contents([&counting](const PullRequestRecord& record) { counting.add(record); }));
         else
-            kept_ = cache.contents();
+            kept_ = std::make_shared<const MeasurementCache::Contents>(cache.contents());
     } else if (counting.countsRecords()) {
         for (const auto& record : kept_->pullRequests)
             counting.add(record);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace vesk {
 //
 // A builder keeps what it last read of a cache together with the cache's version, and reads again only when the
 // cache was written since (or is another cache): rebuilding after a change of settings costs no read. One
-// builder belongs to one thread; the cache it reads may be shared.
+// builder belongs to one thread; the cache it reads may be shared. A copy shares what the original kept (it is
+// never changed, only replaced), so a copy can rebuild on another thread and be handed back.
 class SnapshotBuilder {
 public:
     // Data whose last successful sync is older than this get the stale notice.
@@ -35,8 +37,11 @@ public:
     DashboardSnapshot rebuild(const DashboardSettings& settings, const MeasurementCache& cache, bool tokenUsable,
         const std::vector<std::string>& problems, Instant now, std::int64_t firstWeekday, std::string_view locale);
 
+    // What the last rebuild read, or null when it read nothing.
+    const MeasurementCache::Contents* kept() const { return kept_.get(); }
+
 private:
-    std::optional<MeasurementCache::Contents> kept_;
+    std::shared_ptr<const MeasurementCache::Contents> kept_;
 };
 
 } // namespace vesk

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <date/tz.h>
+#include <unistd.h>
 
 namespace vesk {
 
@@ -64,12 +65,33 @@ TimeZone TimeZone::current()
         if (auto zone = named(id))
             return *zone;
     }
-    try {
-        const auto* zone = date::current_zone();
-        return TimeZone {std::string(zone->name()), zone};
-    } catch (const std::exception&) {
-        return utc();
+    // date/tz resolves the whole path of /etc/localtime on every call (dozens of system calls), and views ask
+    // for the zone many times while they lay out. The link's own text is one call, and the system's zone
+    // changes only with it; without a link (a copied file, no file) nothing is kept.
+    static std::mutex mutex;
+    static std::string keptLink;
+    static std::optional<TimeZone> kept;
+    char buffer[4096];
+    const auto length = ::readlink("/etc/localtime", buffer, sizeof buffer);
+    const std::string link = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+    if (!link.empty()) {
+        std::lock_guard lock(mutex);
+        if (kept && keptLink == link)
+            return *kept;
     }
+    TimeZone zone = utc();
+    try {
+        const auto* system = date::current_zone();
+        zone = TimeZone {std::string(system->name()), system};
+    } catch (const std::exception&) {
+        return zone;
+    }
+    if (!link.empty()) {
+        std::lock_guard lock(mutex);
+        keptLink = link;
+        kept = zone;
+    }
+    return zone;
 }
 
 std::vector<std::string> TimeZone::knownIdentifiers()

@@ -246,12 +246,24 @@ std::string TimeZoneChoice::summary() const
 
 bool TimeZoneChoice::matches(std::string_view query) const
 {
-    const auto pieces = splitting(normalised(query), ' ');
-    if (pieces.empty())
-        return true;
-    const auto searched = normalised(id + ' ' + city + ' ' + region + ' ' + name.value_or("") + ' ' + offset);
-    return std::all_of(pieces.begin(), pieces.end(),
-        [&](const std::string& piece) { return searched.find(piece) != std::string::npos; });
+    const auto words = searchWords(query);
+    return words.empty() || keyMatches(searchKey(), words);
+}
+
+std::string TimeZoneChoice::searchKey() const
+{
+    return normalised(id + ' ' + city + ' ' + region + ' ' + name.value_or("") + ' ' + offset);
+}
+
+std::vector<std::string> TimeZoneChoice::searchWords(std::string_view query)
+{
+    return splitting(normalised(query), ' ');
+}
+
+bool TimeZoneChoice::keyMatches(std::string_view key, const std::vector<std::string>& words)
+{
+    return std::all_of(
+        words.begin(), words.end(), [&](const std::string& word) { return key.find(word) != std::string_view::npos; });
 }
 
 } // namespace vesk

@@ -43,6 +43,13 @@ struct TimeZoneChoice {
     // the minus sign and "GMT" against "UTC" ignored).
     bool matches(std::string_view query) const;
 
+    // matches() in two halves for a list narrowed keystroke by keystroke: every choice's key normalised once
+    // when the list opens, only the query's words on each keystroke. matches(q) is
+    // keyMatches(searchKey(), searchWords(q)).
+    std::string searchKey() const;
+    static std::vector<std::string> searchWords(std::string_view query);
+    static bool keyMatches(std::string_view key, const std::vector<std::string>& words);
+
     bool operator==(const TimeZoneChoice&) const = default;
 };
 

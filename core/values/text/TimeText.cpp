@@ -63,18 +63,26 @@ std::string shortTimeText(Instant instant, const TimeZone& zone, const std::stri
 std::string formatSkeleton(Instant instant, const TimeZone& zone, std::string_view locale, std::string_view skeleton)
 {
     // Making a pattern generator costs far more than formatting, and views word hundreds of days per drawing: each
-    // thread keeps the formats it made, a few per locale and skeleton.
+    // thread keeps the formats it made, a few per locale and skeleton, and one generator per locale for them.
     constexpr std::size_t kKeptFormats = 64;
     thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    thread_local std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>, std::less<>> generators;
     std::pair key {std::string(locale), std::string(skeleton)};
     auto found = formats.find(key);
     if (found == formats.end()) {
         UErrorCode status = U_ZERO_ERROR;
         const auto loc = icu::Locale::createFromName(key.first.c_str());
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(loc, status));
-        if (U_FAILURE(status))
-            return {};
+        auto madeGenerator = generators.find(key.first);
+        if (madeGenerator == generators.end()) {
+            std::unique_ptr<icu::DateTimePatternGenerator> made(
+                icu::DateTimePatternGenerator::createInstance(loc, status));
+            if (U_FAILURE(status))
+                return {};
+            if (generators.size() >= kKeptFormats)
+                generators.clear();
+            madeGenerator = generators.emplace(key.first, std::move(made)).first;
+        }
+        auto& generator = madeGenerator->second;
         const auto pattern = generator->getBestPattern(
             icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))),
             status);
@@ -110,11 +118,22 @@ std::string formatRelative(Instant instant, Instant now, std::string_view locale
             break;
         }
     }
+    // Making the formatter loads the locale's data and number formats; each thread keeps one per locale.
+    thread_local std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>, std::less<>> formatters;
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale::createFromName(std::string(locale).c_str()), nullptr,
-        UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    auto found = formatters.find(locale);
+    if (found == formatters.end()) {
+        auto made
+            = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale::createFromName(std::string(locale).c_str()),
+                nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status))
+            return {};
+        if (formatters.size() >= 16)
+            formatters.clear();
+        found = formatters.emplace(std::string(locale), std::move(made)).first;
+    }
     icu::UnicodeString out;
-    formatter.format(offset, unit, out, status);
+    found->second->format(offset, unit, out, status);
     return U_FAILURE(status) ? std::string() : utf8(out);
 }
 
