@@ -132,7 +132,10 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
         configure(environment);
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);
-    QObject::connect(&app, &VeskographApp::quitRequested, &application, &QApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): Qt 6's quit() first asks every window to close and gives up when one refuses, as the
+    // removal sheet does (it can only be left by quitting).
+    QObject::connect(
+        &app, &VeskographApp::quitRequested, &application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     if (started)
         started(app);
     app.start();
