@@ -157,6 +157,8 @@ public:
     // rejected it.
     TokenState tokenState(const TokenEntry& entry) const;
     bool tokenUsable() const;
+    // Some saved token's owner is not confirmed yet: no screen says that a token is missing meanwhile.
+    bool checksTokens() const;
     std::string connectionSummary() const;
     std::string tokenSourcePhrase() const;
     std::string menuBarTitle() const;
@@ -259,6 +261,8 @@ private:
     void performSync(std::function<void()> done);
     void onSyncProgress(const SyncProgress& progress);
     void onSyncFinished(const SyncReport& report);
+    // Saves the owners a report found (none for a token GitHub rejected) and reloads the token list.
+    void takeTokenOwners(const SyncReport& report);
     void stopWorker();
 
     // Rebuilding.

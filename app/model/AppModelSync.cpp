@@ -14,6 +14,7 @@
 #include "platform/WidgetCenter.h"
 #include "snapshot/SharedSnapshot.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "snapshot/SnapshotNotices.h"
 #include "text/TimeText.h"
 
 namespace vesk {
@@ -172,8 +173,23 @@ void AppModel::onSyncProgress(const SyncProgress& progress)
     if (dataRemoved_)
         return;
     assign(syncStage_, std::optional<SyncStage>(progress.stage), &AppModel::syncStageChanged);
-    if (progress.cacheChanged)
+    // A first sync can take minutes; its owner check decides the token states from the first request on.
+    if (progress.tokensChecked) {
+        takeTokenOwners(*progress.tokensChecked);
+        assign(lastReport_, progress.tokensChecked, &AppModel::lastReportChanged);
+    }
+    if (progress.cacheChanged || progress.tokensChecked)
         rebuildSnapshot();
+}
+
+void AppModel::takeTokenOwners(const SyncReport& report)
+{
+    std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
+    for (const auto& [id, error] : report.tokenErrors)
+        if (error.kind() == GitHubError::Case::unauthorized)
+            owners[id] = std::nullopt;
+    tokenStore_.updateOwners(owners);
+    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
 }
 
 void AppModel::onSyncFinished(const SyncReport& report)
@@ -185,12 +201,7 @@ void AppModel::onSyncFinished(const SyncReport& report)
         done();
         return;
     }
-    std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
-    for (const auto& [id, error] : report.tokenErrors)
-        if (error.kind() == GitHubError::Case::unauthorized)
-            owners[id] = std::nullopt;
-    tokenStore_.updateOwners(owners);
-    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
+    takeTokenOwners(report);
     assign(lastReport_, std::optional<SyncReport>(report), &AppModel::lastReportChanged);
     const bool failed = report.calendarError || report.pullRequestError;
     assign(consecutiveFailures_, failed ? consecutiveFailures_ + 1 : 0, &AppModel::consecutiveFailuresChanged);
@@ -227,7 +238,9 @@ std::vector<std::string> AppModel::problems() const
         problems.push_back(*keychainProblem_);
     const auto measured = account();
     const auto current = currentReport();
-    if (current && current->calendarError)
+    // An empty account is no username anybody typed: while none is set, its "invalid username" says nothing.
+    if (current && current->calendarError
+        && !(current->login.empty() && current->calendarError->kind() == GitHubError::Case::invalidLogin))
         problems.push_back(current->calendarError->message());
     for (const auto& entry : tokens_) {
         const auto error = tokenErrorShown(entry, measured, current);
@@ -256,6 +269,10 @@ DashboardSnapshot AppModel::buildSnapshot(const std::string& account, const std:
     // start-up problems) still leads its notices.
     if (account.empty())
         snapshot.notices.insert(snapshot.notices.begin(), problems.begin(), problems.end());
+    // A saved token whose owner check has no answer yet is not a missing token.
+    if (checksTokens())
+        std::erase_if(snapshot.notices, SnapshotNotices::saysTokenNeeded);
+    snapshot.notices = SnapshotNotices::withoutRepeats(std::move(snapshot.notices));
     return snapshot;
 }
 

@@ -28,6 +28,7 @@
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/IconView.h"
+#include "app/common/NoticeLines.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/dashboard/QuotaCard.h"
@@ -35,7 +36,6 @@
 #include "app/panel/OcticonImage.h"
 #include "app/panel/PanelRows.h"
 #include "platform/Updater.h"
-#include "snapshot/SnapshotBuilder.h"
 #include "text/TimeText.h"
 #include "views/Icons.h"
 #include "views/TextStyle.h"
@@ -468,8 +468,9 @@ MenuPanel::TopSection MenuPanel::topSection() const
 
 bool MenuPanel::showsTokenNotice() const
 {
+    // A saved token whose owner check has no answer yet is not a missing one.
     return !model_.account().empty() && !model_.snapshot().quota && model_.menuBarMetric() != Metric::contributions
-        && !model_.tokenUsable();
+        && !model_.tokenUsable() && !model_.checksTokens();
 }
 
 QStringList MenuPanel::noticeLines() const
@@ -478,15 +479,13 @@ QStringList MenuPanel::noticeLines() const
     if (model_.account().empty())
         return lines;
     const DashboardSnapshot& snapshot = model_.snapshot();
-    const bool saysTokenAbove = showsTokenNotice();
-    const std::string tokenNeeded = SnapshotBuilder::tokenNeededNotice(snapshot.metric);
-    for (const auto& notice : snapshot.notices) {
-        if (saysTokenAbove && notice == tokenNeeded)
-            continue; // the top section already says so
-        lines << fromUtf8(notice);
-    }
+    NoticeRule rule;
+    if (showsTokenNotice())
+        rule.tokenNeededShown = snapshot.metric; // the top section already says so
     if (const auto& problem = model_.widgetProblem())
-        lines << fromUtf8(*problem);
+        rule.trailing.push_back(*problem);
+    for (const auto& line : vesk::noticeLines(snapshot, rule))
+        lines << fromUtf8(line);
     return lines;
 }
 
@@ -703,6 +702,8 @@ void MenuPanel::refreshNotices()
             auto* notice = new PanelRow;
             notice->setContent(Icon::warningFill, Tone::warning, line);
             parts_.noticeList->layout()->addWidget(notice);
+            // At once, not on the next turn of the event loop: the panel measures its height right after this.
+            notice->show();
             parts_.notices.push_back(notice);
         }
     }
