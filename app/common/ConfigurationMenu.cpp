@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/DialogLooks.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/model/AppModel.h"
@@ -72,6 +73,7 @@ ConfigurationNamingDialog::ConfigurationNamingDialog(
         if (!trimmedName().empty())
             emit confirmed();
     });
+    applyDialogLook(*this);
 }
 
 std::string ConfigurationNamingDialog::trimmedName() const
@@ -286,11 +288,12 @@ void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
     if (deleteDialog_)
         deleteDialog_->close(); // its dismissal ends the deletion it asked about
     deleting_ = configuration;
-    const QString title = tr("Delete %1?").arg(quoted(configuration.name));
+    const QString question = tr("Delete %1?").arg(quoted(configuration.name));
     auto* dialog = new QMessageBox(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setText(title);
+    // The question names the configuration; the title stays short enough for any name.
+    dialog->setWindowTitle(tr("Delete Configuration"));
+    dialog->setText(question);
     dialog->setTextFormat(Qt::PlainText);
     dialog->setInformativeText(tr("The dashboard keeps showing what it shows now."));
     QPushButton* remove = dialog->addButton(tr("Delete"), QMessageBox::DestructiveRole);
@@ -299,6 +302,8 @@ void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
     remove->setAutoDefault(false);
     dialog->setDefaultButton(cancel);
     dialog->setEscapeButton(cancel);
+    markDestructive(*remove);
+    applyDialogLook(*dialog);
     deleteDialog_ = dialog;
     const std::string id = configuration.id();
     connect(dialog, &QMessageBox::buttonClicked, this, [this, remove, id](QAbstractButton* button) {

@@ -96,12 +96,12 @@ struct ScreenNoticesEndToEnd : PanelTest {
     void queueRealSyncs(int count)
     {
         for (int i = 0; i < count; ++i)
-            runner->enqueue([this](const SyncRequest& request, const SyncRunner::ProgressHandler& progress,
-                                std::stop_token stop) {
-                auto real = CoordinatorSyncRunner::make(
-                    cache, offline ? refused.hosts() : server.hosts(), clock.clock(), clock.sleeper());
-                return real->sync(request, progress, stop);
-            });
+            runner->enqueue(
+                [this](const SyncRequest& request, const SyncRunner::ProgressHandler& progress, std::stop_token stop) {
+                    auto real = CoordinatorSyncRunner::make(
+                        cache, offline ? refused.hosts() : server.hosts(), clock.clock(), clock.sleeper());
+                    return real->sync(request, progress, stop);
+                });
     }
 
     // The model, then both screens, watched from the first model change on; returns after the first sync.
