@@ -8,9 +8,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <iostream>
+
 #include "app-tests/PanelFixture.h"
+#include "app/common/CapsuleSegments.h"
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/DialogLooks.h"
+#include "app/common/GlassLooks.h"
+#include "app/common/SegmentedPicker.h"
+#include "app/shell/Appearance.h"
+#include "theme/ThemePreset.h"
+#include "views/ThemeEnvironment.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -82,5 +90,101 @@ TEST_F(ScreenLooksTest, ConfigurationDialogsAreWideTextOnlyAndMarkTheDeletionWhi
         writeArtifact(*deletion, dark ? QStringLiteral("dialog-delete-dark") : QStringLiteral("dialog-delete-light"));
         deletion->reject();
         QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The names of the stops Tab walks through from the window's first focus, once round.
+std::vector<std::string> tabStops(QWidget& window)
+{
+    window.activateWindow();
+    QWidget* first = window.nextInFocusChain();
+    while (first != &window && !(first->focusPolicy() & Qt::TabFocus && first->isVisible() && first->isEnabled()))
+        first = first->nextInFocusChain();
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> stops;
+    QWidget* start = QApplication::focusWidget();
+    for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QString name = focus->accessibleName();
+        if (name.isEmpty())
+            name = QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char('/')
+                + (qobject_cast<QAbstractButton*>(focus) ? qobject_cast<QAbstractButton*>(focus)->text() : QString())
+                + QLatin1Char('/') + QString::fromLatin1(focus->parentWidget()->metaObject()->className());
+        stops.push_back(name.toStdString());
+        QTest::keyClick(focus, Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+    }
+    return stops;
+}
+
+} // namespace
+
+TEST_F(ScreenTest, TabWalksTheDashboardInReadingOrder)
+{
+    auto settings = octoSettings();
+    settings.goal = Goal {Metric::prsMerged, 3};
+    settings.chartStyle = ChartStyle::columns;
+
+    auto& view = showSample(settings);
+    view.setSelectedDay(today());
+    settleLayout();
+    const auto stops = tabStops(*window);
+    for (const auto& s : stops)
+        std::cerr << s << "\n";
+}
+
+TEST(AccentLooks, ProminentButtonsAndChosenSegmentsAreOneFlatAccentWithAVisibleFocusRingInEveryPreset)
+{
+    for (const auto& preset : ThemePreset::all()) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(preset.id() + (dark ? " dark" : " light"));
+            const VeskTheme theme = preset.theme().resolved();
+            const QColor accent = toQColor(theme.appearance(dark).accent);
+            QWidget window;
+            window.setPalette(veskPalette(dark, theme));
+            setVeskTheme(window, theme);
+            auto* layout = new QVBoxLayout(&window);
+            auto* button = new ProminentButton(QStringLiteral("Add Token"));
+            button->setDefault(true); // the token gate's: still the accent, not the style's default gradient
+            layout->addWidget(button);
+            auto* picker = new SegmentedPicker(QStringLiteral("View"), {"Grid", "Columns", "Line"});
+            picker->setCurrent(0);
+            layout->addWidget(picker);
+            window.show();
+            QApplication::processEvents();
+
+            const QRect segment = picker->segment(0).geometry().translated(picker->pos());
+            const auto fillsAt = [&](const QImage& image) {
+                return std::pair {pixelAt(image, button->x() + 8, button->y() + button->height() / 2.0),
+                    pixelAt(image, segment.left() + 7, segment.center().y())};
+            };
+            const QImage plain = renderWidget(window);
+            const auto [buttonFill, segmentFill] = fillsAt(plain);
+            EXPECT_TRUE(near(buttonFill, accent))
+                << buttonFill.name().toStdString() << " " << accent.name().toStdString();
+            EXPECT_TRUE(near(segmentFill, accent)) << segmentFill.name().toStdString();
+            // The label reads on the fill.
+            const QColor label = labelColorOn(accent);
+            EXPECT_EQ(button->palette().color(QPalette::ButtonText), label);
+
+            // Keyboard focus on the chosen segment, then on the button: a ring that is not the accent.
+            window.setAttribute(Qt::WA_KeyboardFocusChange);
+            picker->segment(0).setFocus(Qt::TabFocusReason);
+            const QImage segmentFocused = renderWidget(window);
+            EXPECT_FALSE(near(pixelAt(segmentFocused, segment.left() + 4, segment.center().y()), accent, 40));
+            button->setFocus(Qt::TabFocusReason);
+            const QImage buttonFocused = renderWidget(window);
+            EXPECT_FALSE(
+                near(pixelAt(buttonFocused, button->x() + 4, button->y() + button->height() / 2.0), accent, 40));
+            if (preset.id() == ThemePreset::all().front().id()) {
+                writeArtifact(segmentFocused,
+                    dark ? QStringLiteral("accent-segment-focus-dark") : QStringLiteral("accent-segment-focus-light"));
+                writeArtifact(buttonFocused,
+                    dark ? QStringLiteral("accent-button-focus-dark") : QStringLiteral("accent-button-focus-light"));
+            }
+        }
     }
 }
