@@ -46,7 +46,8 @@ QSize CapsuleSegment::minimumSizeHint() const
 void CapsuleSegment::focusInEvent(QFocusEvent* event)
 {
     const auto reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_
+        = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     QToolButton::focusInEvent(event);
 }
 

@@ -25,7 +25,12 @@ SegmentedPicker::SegmentedPicker(const QString& title, const QStringList& segmen
     }
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
-    connect(group_, &QButtonGroup::idToggled, this, [this] { update(); });
+    connect(group_, &QButtonGroup::idToggled, this, [this] {
+        // Tab reaches the chosen segment, also when it was chosen from outside; the arrows move between them.
+        for (QAbstractButton* button : group_->buttons())
+            button->setFocusPolicy(button->isChecked() || current() < 0 ? Qt::StrongFocus : Qt::ClickFocus);
+        update();
+    });
     setStretching(false);
 }
 

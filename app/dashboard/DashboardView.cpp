@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/common/NoticeLines.h"
+#include "app/common/SegmentedPicker.h"
+#include "app/common/TabOrder.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/dashboard/DashboardControls.h"
@@ -54,6 +58,7 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the area scrolls to each
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll_);
@@ -210,6 +215,11 @@ void DashboardView::reload()
     notices_->setNotices(noticesFor(snapshot, tokenGate, model_.widgetProblem(), model_.startupProblems()));
     notices_->setVisible(!notices_->notices().empty());
     column_->invalidate();
+    // Reading order; the day card's rows and the notices are made anew and would otherwise come last.
+    const DashboardControls& controls = *controls_;
+    chainTabOrder({header_, empty_, quota_, &controls.metricPicker(), &controls.stylePicker(), &controls.rangePicker(),
+        &controls.averagePicker(), &controls.colorsButton(), &controls.configurationMenuSlot(), gate_, chart_, dayCard_,
+        notices_});
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -8,14 +9,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <iostream>
-
 #include "app-tests/PanelFixture.h"
 #include "app/common/CapsuleSegments.h"
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/DialogLooks.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/common/TextLabels.h"
+#include "app/dashboard/DashboardControls.h"
+#include "app/dashboard/NoticeList.h"
 #include "app/shell/Appearance.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
@@ -95,12 +97,13 @@ TEST_F(ScreenLooksTest, ConfigurationDialogsAreWideTextOnlyAndMarkTheDeletionWhi
 
 namespace {
 
-// The names of the stops Tab walks through from the window's first focus, once round.
+// What Tab reaches from the window's first stop, once round: each stop's accessible name, else its text.
 std::vector<std::string> tabStops(QWidget& window)
 {
     window.activateWindow();
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* first = window.nextInFocusChain();
-    while (first != &window && !(first->focusPolicy() & Qt::TabFocus && first->isVisible() && first->isEnabled()))
+    while (first != &window && !((first->focusPolicy() & Qt::TabFocus) && first->isVisible() && first->isEnabled()))
         first = first->nextInFocusChain();
     first->setFocus(Qt::TabFocusReason);
     std::vector<std::string> stops;
@@ -108,10 +111,12 @@ std::vector<std::string> tabStops(QWidget& window)
     for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
         QWidget* focus = QApplication::focusWidget();
         QString name = focus->accessibleName();
-        if (name.isEmpty())
-            name = QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char('/')
-                + (qobject_cast<QAbstractButton*>(focus) ? qobject_cast<QAbstractButton*>(focus)->text() : QString())
-                + QLatin1Char('/') + QString::fromLatin1(focus->parentWidget()->metaObject()->className());
+        if (name.isEmpty()) {
+            if (const auto* button = qobject_cast<QAbstractButton*>(focus))
+                name = button->text();
+            else if (const auto* label = qobject_cast<QLabel*>(focus))
+                name = label->text();
+        }
         stops.push_back(name.toStdString());
         QTest::keyClick(focus, Qt::Key_Tab);
         if (QApplication::focusWidget() == start)
@@ -127,13 +132,30 @@ TEST_F(ScreenTest, TabWalksTheDashboardInReadingOrder)
     auto settings = octoSettings();
     settings.goal = Goal {Metric::prsMerged, 3};
     settings.chartStyle = ChartStyle::columns;
-
     auto& view = showSample(settings);
+    model->saveConfiguration("Focus");
     view.setSelectedDay(today());
+    clock.advance(Seconds {4000}); // stale: a notice
+    model->rebuildSnapshot();
     settleLayout();
+    ASSERT_FALSE(view.notices().notices().empty());
+
+    const std::vector<std::string> expected {"Connection: ", "Refresh now", "Daily vesk quota: ", "Show the PR",
+        "Contributions", "Columns", "Range", "Average", "Colors", "Configuration: ", "contributions per day",
+        "Close day details", "Data is stale"};
     const auto stops = tabStops(*window);
-    for (const auto& s : stops)
-        std::cerr << s << "\n";
+    ASSERT_EQ(stops.size(), expected.size()) << ::testing::PrintToString(stops);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(stops[i].starts_with(expected[i])) << i << ": " << stops[i];
+    for (const bool dark : {false, true}) {
+        setAppearance(*window, dark);
+        view.controls().metricPicker().segment(0).setFocus(Qt::TabFocusReason);
+        writeArtifact(*window,
+            dark ? QStringLiteral("dashboard-focus-metric-dark") : QStringLiteral("dashboard-focus-metric-light"));
+        view.notices().labels().front()->setFocus(Qt::TabFocusReason);
+        writeArtifact(*window,
+            dark ? QStringLiteral("dashboard-focus-notice-dark") : QStringLiteral("dashboard-focus-notice-light"));
+    }
 }
 
 TEST(AccentLooks, ProminentButtonsAndChosenSegmentsAreOneFlatAccentWithAVisibleFocusRingInEveryPreset)
@@ -187,4 +209,26 @@ TEST(AccentLooks, ProminentButtonsAndChosenSegmentsAreOneFlatAccentWithAVisibleF
             }
         }
     }
+}
+
+TEST(SegmentedPickerKeys, TabReachesTheChosenSegmentAndTheArrowsChooseTheNext)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    layout->addWidget(before);
+    auto* picker = new SegmentedPicker(QStringLiteral("View"), {"Grid", "Columns", "Line"});
+    layout->addWidget(picker);
+    std::vector<int> chosen;
+    QObject::connect(picker, &SegmentedPicker::chosen, [&](int index) { chosen.push_back(index); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    picker->setCurrent(1); // from the model, not the user
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &picker->segment(1));
+    QTest::keyClick(&picker->segment(1), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), &picker->segment(2));
+    EXPECT_EQ(picker->current(), 2);
+    EXPECT_EQ(chosen, std::vector<int> {2});
 }
