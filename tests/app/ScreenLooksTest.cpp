@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,9 @@
 #include "app/common/SegmentedPicker.h"
 #include "app/common/TextLabels.h"
 #include "app/dashboard/DashboardControls.h"
+#include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/NoticeList.h"
+#include "app/dashboard/QuotaCard.h"
 #include "app/shell/Appearance.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
@@ -231,4 +235,82 @@ TEST(SegmentedPickerKeys, TabReachesTheChosenSegmentAndTheArrowsChooseTheNext)
     EXPECT_EQ(QApplication::focusWidget(), &picker->segment(2));
     EXPECT_EQ(picker->current(), 2);
     EXPECT_EQ(chosen, std::vector<int> {2});
+}
+
+namespace {
+
+// The lowest pixel row in `area` (window coordinates) that carries ink: far from the area's most common colour.
+// For letters and digits without descenders, that is their baseline.
+int inkBottom(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })->first);
+    for (int y = area.bottom(); y >= area.top(); --y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor ink(image.pixel(x, y));
+            if (std::abs(ink.red() - background.red()) + std::abs(ink.green() - background.green())
+                    + std::abs(ink.blue() - background.blue())
+                > 200)
+                return y;
+        }
+    return -1;
+}
+
+// The area of the part of a one-line label's text from character `from` to `to`, in window coordinates.
+QRect textSpan(const QLabel& label, const QWidget& window, int from, int to)
+{
+    const QFontMetrics metrics(label.font());
+    const QString text = label.text();
+    const int left = metrics.horizontalAdvance(text.left(from));
+    const int right = metrics.horizontalAdvance(text.left(to));
+    const QPoint origin = label.mapTo(&window, QPoint(0, 0));
+    return {origin.x() + left, origin.y(), right - left, label.height()};
+}
+
+QLabel* labelWithText(const QWidget& parent, const QString& text)
+{
+    for (QLabel* label : parent.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ScreenTest, TheHeaderAndTheQuotaCardStandOnTheirFirstTextBaselines)
+{
+    auto settings = octoSettings();
+    settings.goal = Goal {Metric::prsMerged, 3};
+    auto& view = showSample(settings);
+    settleLayout();
+    const QImage image = renderWidget(*window);
+    writeArtifact(image, QStringLiteral("baselines-header-quota"));
+
+    // The header: "V" of the title and "oct" of "@octo".
+    QLabel* title = labelWithText(view.header(), QStringLiteral("Veskograph"));
+    ASSERT_NE(title, nullptr);
+    const int titleBaseline = inkBottom(image, textSpan(*title, *window, 0, 1));
+    const int loginBaseline = inkBottom(image, textSpan(view.header().account(), *window, 1, 4));
+    EXPECT_NEAR(loginBaseline, titleBaseline, 1);
+
+    // The quota card: the count "1", the "D" of the title, and the "2" of "2 to go".
+    QuotaCard& card = view.quotaCard();
+    QLabel* quotaTitle = labelWithText(card, QStringLiteral("Daily vesk quota"));
+    QLabel* status = labelWithText(card, QStringLiteral("2 to go"));
+    ASSERT_NE(quotaTitle, nullptr);
+    ASSERT_NE(status, nullptr);
+    QAbstractButton* count = nullptr;
+    for (QAbstractButton* button : card.findChildren<QAbstractButton*>())
+        if (button->text().startsWith(QStringLiteral("1 ")))
+            count = button;
+    ASSERT_NE(count, nullptr);
+    const QPoint countOrigin = count->mapTo(window.get(), QPoint(0, 0));
+    const int countBaseline = inkBottom(image, QRect(countOrigin, QSize(count->height() / 2, count->height())));
+    EXPECT_NEAR(inkBottom(image, textSpan(*quotaTitle, *window, 0, 1)), countBaseline, 1);
+    EXPECT_NEAR(inkBottom(image, textSpan(*status, *window, 0, 1)), countBaseline, 1);
 }
