@@ -251,6 +251,7 @@ QPainterPath strokes(Icon icon)
         break;
     case Icon::download:
     case Icon::seal:
+    case Icon::checkCircleFill:
         break; // fills only
     }
     return path;
@@ -288,6 +289,14 @@ QPainterPath fills(Icon icon)
         arrow.lineTo(8, 11);
         arrowhead(arrow, QPointF(8, 11.25), -90, 3.25);
         path = circle(8, 8, 7).subtracted(strokeOutline(arrow));
+        break;
+    }
+    case Icon::checkCircleFill: {
+        QPainterPath check;
+        check.moveTo(5, 8.25);
+        check.lineTo(7.25, 10.5);
+        check.lineTo(11, 6.25);
+        path = circle(8, 8, 7).subtracted(strokeOutline(check));
         break;
     }
     case Icon::seal: {

@@ -40,6 +40,7 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
+    checkCircleFill, // a filled circle with a check mark cut out: a token that counts
 };
 
 Icon metricIcon(Metric metric);

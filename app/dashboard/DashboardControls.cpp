@@ -1,6 +1,7 @@
 #include "app/dashboard/DashboardControls.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -35,13 +36,41 @@ QStringList styleTitles()
 }
 
 // A pop-up picker with its title shown before it.
+// A pop-up's title, in its pop-up's font, so that it shrinks with the controls in compact density.
+class PickerTitle final : public QLabel {
+public:
+    PickerTitle(const QString& title, QWidget& picker)
+        : QLabel(title)
+    {
+        setBuddy(&picker);
+        follow(picker);
+        picker.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            follow(*static_cast<QWidget*>(watched));
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    void follow(const QWidget& picker)
+    {
+        // The pop-up's font comes from its class; set here, every property of it is the label's own.
+        QFont font = picker.font();
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(font);
+    }
+};
+
 QComboBox* titledPicker(QHBoxLayout& row, const QString& title)
 {
-    auto* label = new QLabel(title);
     auto* picker = new QComboBox;
+    auto* label = new PickerTitle(title, *picker);
     picker->setAccessibleName(title);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    label->setBuddy(picker);
     row.addWidget(label);
     row.addWidget(picker);
     return picker;

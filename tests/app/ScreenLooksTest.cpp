@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "app/common/GlassLooks.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/TextLabels.h"
+#include "app/dashboard/ConnectionBadge.h"
 #include "app/dashboard/DashboardControls.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/NoticeList.h"
@@ -25,6 +28,8 @@
 #include "app/shell/Appearance.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
+#include "views/TrendChart.h"
+#include "views/ViewWidgets.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -313,4 +318,76 @@ TEST_F(ScreenTest, TheHeaderAndTheQuotaCardStandOnTheirFirstTextBaselines)
     const int countBaseline = inkBottom(image, QRect(countOrigin, QSize(count->height() / 2, count->height())));
     EXPECT_NEAR(inkBottom(image, textSpan(*quotaTitle, *window, 0, 1)), countBaseline, 1);
     EXPECT_NEAR(inkBottom(image, textSpan(*status, *window, 0, 1)), countBaseline, 1);
+}
+
+TEST(YearOfColumns, BarsStandOnWholeDevicePixelsWithoutBlendedStripes)
+{
+    std::vector<DashboardSnapshot::Point> points;
+    const CalendarDay first = *CalendarDay::make(2022, 11, 15);
+    for (int i = 0; i < 365; ++i)
+        points.push_back({first.adding(i), (i * 7) % 11, std::nullopt, i == 364});
+    for (const int width : {500, 760}) { // under and over two device pixels a day at ratio 2
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(std::to_string(width) + " at " + std::to_string(ratio));
+            QWidget window;
+            window.setPalette(veskPalette(false, ThemePreset::all().front().theme().resolved()));
+            setVeskTheme(window, ThemePreset::all().front().theme().resolved());
+            VeskChart data;
+            data.points = points;
+            data.style = ChartStyle::columns;
+            data.unit = QStringLiteral("contributions");
+            auto* chart = new VeskChartView(data, &window);
+            chart->setGeometry(0, 0, width, 240);
+            window.resize(width, 240);
+            const QImage image = renderWidget(window, ratio);
+            const TrendChartLayout layout = layoutTrendChart(QRectF(chart->rect()), chart->data(), chart->context());
+            std::set<QRgb> allowed {image.pixel(0, 0)};
+            for (const auto& bar : layout.bars)
+                allowed.insert(bar.color.rgb());
+            // A row just above the bottom of the plot, where every day has a bar or nothing.
+            const int y = static_cast<int>((layout.plot.bottom() - 2) * ratio);
+            int blended = 0;
+            for (int x = static_cast<int>(layout.plot.left() * ratio);
+                 x < static_cast<int>(layout.plot.right() * ratio); ++x)
+                blended += allowed.contains(image.pixel(x, y) | 0xFF000000) ? 0 : 1;
+            // Only the thin vertical date lines may show between the bars.
+            EXPECT_LE(blended, static_cast<int>(layout.dates.size() * 2 * ratio));
+            if (ratio == 2.0)
+                writeArtifact(image, QStringLiteral("columns-365-days-%1").arg(width));
+        }
+    }
+}
+
+TEST_F(ScreenTest, CompactTitlesShrinkWithTheirPopUpsAndTheDarkPopoverHasAnEdge)
+{
+    auto settings = octoSettings();
+    settings.chartStyle = ChartStyle::columns;
+    auto& view = showSample(settings);
+    QComboBox& range = view.controls().rangePicker();
+    QLabel* rangeTitle = labelWithText(view.controls(), QStringLiteral("Range"));
+    QLabel* averageTitle = labelWithText(view.controls(), QStringLiteral("Average"));
+    ASSERT_NE(rangeTitle, nullptr);
+    ASSERT_NE(averageTitle, nullptr);
+    for (const Density density : {Density::compact, Density::comfortable}) {
+        applyControlDensity(density);
+        QApplication::processEvents();
+        EXPECT_EQ(rangeTitle->font().pixelSize(), range.font().pixelSize());
+        EXPECT_EQ(averageTitle->font().pixelSize(), range.font().pixelSize());
+        EXPECT_EQ(range.font().pixelSize(), controlFont(density).pixelSize());
+        if (density == Density::compact)
+            writeArtifact(*window, QStringLiteral("dashboard-compact-titles"));
+    }
+
+    setAppearance(*window, true);
+    ConnectionBadge& badge = view.header().badge();
+    badge.setPresented(true);
+    ASSERT_NE(badge.details(), nullptr);
+    ConnectionDetails& details = *badge.details();
+    QApplication::processEvents();
+    const QImage image = renderWidget(details);
+    const QColor windowColor = window->palette().color(QPalette::Window);
+    const QColor edge = pixelAt(image, details.width() / 2.0, 0.5);
+    EXPECT_GT(std::abs(edge.lightness() - windowColor.lightness()), 40) << edge.name().toStdString();
+    writeArtifact(image, QStringLiteral("connection-details-dark"));
+    badge.setPresented(false);
 }
