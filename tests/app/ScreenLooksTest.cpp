@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "app/dashboard/NoticeList.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/shell/Appearance.h"
+#include "app/shell/TrayIcon.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
 #include "views/TrendChart.h"
@@ -390,4 +392,68 @@ TEST_F(ScreenTest, CompactTitlesShrinkWithTheirPopUpsAndTheDarkPopoverHasAnEdge)
     EXPECT_GT(std::abs(edge.lightness() - windowColor.lightness()), 40) << edge.name().toStdString();
     writeArtifact(image, QStringLiteral("connection-details-dark"));
     badge.setPresented(false);
+}
+
+namespace {
+
+// The rows from `top` down that hold ink (alpha over a quarter), as [first, last]; -1 when none.
+std::pair<int, int> inkRows(const QImage& image, int top, int bottom)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 64) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(TrayIcon, TheCountFillsTheSlotAtEverySizeAndPixelRatio)
+{
+    const std::vector<int> sides {16, 22, 24, 32, 48};
+    QImage sheet(static_cast<int>(sides.size()) * 104 + 8, 2 * 2 * 104, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    for (const bool dark : {false, true}) {
+        const QColor text = SystemColors::of(dark).primary;
+        const QColor panel = dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xE9, 0xE9, 0xEB);
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            const int side = sides[i];
+            SCOPED_TRACE(std::to_string(side) + (dark ? " dark" : " light"));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QImage image = trayIconImage(Metric::prsMerged, QStringLiteral("7"), text, side, ratio);
+                ASSERT_EQ(image.width(), qRound(side * ratio));
+                const int pixels = image.height();
+                // The digit is over half the slot tall, the glyph over a third.
+                const auto [glyphTop, glyphBottom] = inkRows(image, 0, pixels * 2 / 5);
+                const auto [countTop, countBottom] = inkRows(image, pixels * 9 / 20, pixels);
+                EXPECT_GE(glyphBottom - glyphTop + 1, pixels / 3) << ratio;
+                EXPECT_GE(countBottom - countTop + 1, pixels / 2) << ratio;
+                EXPECT_GE(countBottom, pixels - 2) << ratio;
+            }
+            // The icon the tray gets is drawn at the size and ratio it asks for.
+            const QIcon icon = trayIcon(Metric::prsMerged, QStringLiteral("7"), text);
+            const QPixmap sharp = icon.pixmap(QSize(side, side), 2.0);
+            EXPECT_EQ(sharp.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                trayIconImage(Metric::prsMerged, QStringLiteral("7"), text, side, 2.0));
+            // On its panel, at 2x, with a wider count too.
+            const int x = 8 + static_cast<int>(i) * 104;
+            const int y = dark ? 208 : 0;
+            painter.fillRect(QRect(x, y, 2 * side, 2 * 2 * side + 8), panel);
+            QImage shown = trayIconImage(Metric::prsMerged, QStringLiteral("7"), text, side, 2.0);
+            shown.setDevicePixelRatio(1);
+            painter.drawImage(QPoint(x, y), shown);
+            QImage wide = trayIconImage(Metric::prsOpened, QStringLiteral("2/3"), text, side, 2.0);
+            wide.setDevicePixelRatio(1);
+            painter.drawImage(QPoint(x, y + 2 * side + 8), wide);
+        }
+    }
+    painter.end();
+    writeArtifact(sheet, QStringLiteral("tray-icons-sizes"));
 }
