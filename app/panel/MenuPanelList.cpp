@@ -1,0 +1,183 @@
+// The panel's middle list: the sync line, the account, the saved configurations, the notices and the update.
+
+#include "app/panel/MenuPanel.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+
+#include "app/common/BoxLayouts.h"
+#include "app/common/ConfigurationMenu.h"
+#include "app/common/IconView.h"
+#include "app/common/NoticeLines.h"
+#include "app/common/TextLabels.h"
+#include "app/common/Tone.h"
+#include "app/model/AppModel.h"
+#include "app/panel/PanelLooks.h"
+#include "app/panel/PanelRows.h"
+#include "platform/Updater.h"
+#include "text/TimeText.h"
+#include "views/Icons.h"
+#include "views/TextStyle.h"
+#include "views/ThemeEnvironment.h"
+
+namespace vesk {
+
+QHBoxLayout* MenuPanel::symbolLine(QWidget*& line, Icon icon, Qt::Alignment alignment)
+{
+    line = new QWidget;
+    inset_.push_back(line);
+    auto* layout = rowLayout(line, 8);
+    auto* symbol = new IconView(icon, Tone::secondary, kPanelIconSide);
+    // As high as a line of text, to stand by the first line beside it.
+    symbol->setFixedSize(18, QFontMetrics(viewFont(TextStyle::callout)).height());
+    layout->addWidget(symbol, 0, alignment);
+    return layout;
+}
+
+QWidget* MenuPanel::buildMiddleList()
+{
+    auto* list = new QWidget;
+    auto* layout = columnLayout(list, 2);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    parts_.syncRow = new PanelRow;
+    layout->addWidget(parts_.syncRow);
+
+    // The account: "@login" over how it is counted.
+    QHBoxLayout* account = symbolLine(parts_.accountLine, Icon::account, Qt::AlignTop);
+    auto* texts = new QWidget;
+    auto* textsLayout = columnLayout(texts, 1);
+    parts_.accountLogin = plainTextLabel(viewFont(TextStyle::callout));
+    textsLayout->addWidget(parts_.accountLogin);
+    auto* counted = new QWidget;
+    counted->setObjectName(QStringLiteral("accountCounted"));
+    auto* countedLayout = rowLayout(counted, 4);
+    parts_.accountSymbol = new IconView(Icon::key, std::nullopt, 10);
+    parts_.accountSummary = plainTextLabel(viewFont(TextStyle::caption));
+    countedLayout->addWidget(parts_.accountSymbol, 0, Qt::AlignVCenter);
+    countedLayout->addWidget(parts_.accountSummary, 0, Qt::AlignVCenter);
+    countedLayout->addStretch();
+    textsLayout->addWidget(counted);
+    account->addWidget(texts, 1);
+    layout->addWidget(parts_.accountLine);
+
+    // The saved configurations, to apply one.
+    QHBoxLayout* configuration = symbolLine(parts_.configurationLine, Icon::stack, Qt::AlignVCenter);
+    parts_.configurationMenu = new ConfigurationMenu(model_, false);
+    parts_.configurationMenu->setFont(viewFont(TextStyle::callout));
+    configuration->addWidget(parts_.configurationMenu, 0, Qt::AlignVCenter);
+    configuration->addStretch();
+    layout->addWidget(parts_.configurationLine);
+
+    parts_.noticeList = new QWidget;
+    columnLayout(parts_.noticeList, 2);
+    layout->addWidget(parts_.noticeList);
+
+    parts_.updateNotice = new PanelRowButton;
+    parts_.updateNotice->setToolTip(tr("Show the update"));
+    connect(parts_.updateNotice, &QAbstractButton::clicked, this, &MenuPanel::showUpdate);
+    layout->addWidget(parts_.updateNotice);
+    return list;
+}
+
+QStringList MenuPanel::noticeLines() const
+{
+    QStringList lines;
+    if (model_.account().empty())
+        return lines;
+    const DashboardSnapshot& snapshot = model_.snapshot();
+    NoticeRule rule;
+    if (showsTokenNotice())
+        rule.tokenNeededShown = snapshot.metric; // the top section already says so
+    if (const auto& problem = model_.widgetProblem())
+        rule.trailing.push_back(*problem);
+    for (const auto& line : vesk::noticeLines(snapshot, rule))
+        lines << fromUtf8(line);
+    return lines;
+}
+
+MenuPanel::SyncRow MenuPanel::syncLine() const
+{
+    if (model_.gate().isRunning()) {
+        const auto& stage = model_.syncStage();
+        return {stage ? fromUtf8(label(*stage)) : tr("Syncing with GitHub\u2026"), {}, {}};
+    }
+    const auto& synced = model_.snapshot().lastSuccessfulSync;
+    if (!synced)
+        return {tr("Not synced yet"), {}, {}};
+    const ViewContext context = viewContext(*this);
+    const std::string locale = context.locale();
+    return {tr("Synced"), SyncLine::age(*synced, model_.clock()(), locale),
+        tr("Last synced ") + fromUtf8(text::formatSkeleton(*synced, context.zone, locale, "yMMMdjmm"))};
+}
+
+void MenuPanel::refreshMiddleList()
+{
+    const int inset = panelLineInset(model_.settings().density);
+    for (QWidget* line : inset_)
+        line->layout()->setContentsMargins(kPanelLineSideInset, inset, kPanelLineSideInset, inset);
+
+    // The age is worded by the sync line's timer, which asks at once and whenever the wording changes.
+    if (isVisible())
+        syncAge_.setSynced(model_.gate().isRunning() ? std::nullopt : model_.snapshot().lastSuccessfulSync);
+    refreshSyncRow();
+
+    const DashboardSnapshot& snapshot = model_.snapshot();
+    parts_.accountLine->setVisible(!snapshot.login.empty());
+    if (!snapshot.login.empty()) {
+        const bool usable = model_.tokenUsable();
+        parts_.accountLogin->setText(QStringLiteral("@") + fromUtf8(snapshot.login));
+        const QString summary = fromUtf8(model_.connectionSummary());
+        parts_.accountSummary->setText(summary);
+        parts_.accountSymbol->setIcon(usable ? Icon::key : Icon::person);
+        setTone(*parts_.accountSummary->parentWidget(), usable ? Tone::accentText : Tone::secondary);
+        parts_.accountLine->setAccessibleName(parts_.accountLogin->text() + QStringLiteral(", ") + summary);
+    }
+
+    parts_.configurationLine->setVisible(!model_.account().empty() && !model_.settings().savedConfigurations.empty());
+
+    refreshNotices();
+
+    const auto& pending = updater_.pendingVersion();
+    parts_.updateNotice->setVisible(pending.has_value());
+    if (pending) {
+        const QString available = tr("Veskograph %1 is available").arg(fromUtf8(*pending));
+        parts_.updateNotice->row().setContent(Icon::download, Tone::accentText, available, tr("View"));
+        parts_.updateNotice->setAccessibleName(available + tr(". Show the update."));
+    }
+    parts_.syncRow->refreshLook();
+    parts_.updateNotice->row().refreshLook();
+}
+
+void MenuPanel::refreshNotices()
+{
+    const QStringList lines = noticeLines();
+    QStringList shown;
+    for (const PanelRow* notice : parts_.notices)
+        shown << notice->title();
+    if (shown != lines) {
+        for (PanelRow* notice : parts_.notices)
+            delete notice;
+        parts_.notices.clear();
+        for (const QString& line : lines) {
+            auto* notice = new PanelRow;
+            notice->setContent(Icon::warningFill, Tone::warning, line);
+            parts_.noticeList->layout()->addWidget(notice);
+            // At once, not on the next turn of the event loop: the panel measures its height right after this.
+            notice->show();
+            parts_.notices.push_back(notice);
+        }
+    }
+    parts_.noticeList->setVisible(!lines.isEmpty());
+    for (PanelRow* notice : parts_.notices)
+        notice->refreshLook();
+}
+
+void MenuPanel::refreshSyncRow()
+{
+    const SyncRow sync = syncLine();
+    parts_.syncRow->setContent(Icon::sync, std::nullopt, sync.title, sync.value);
+    parts_.syncRow->setToolTip(sync.help);
+}
+
+} // namespace vesk
