@@ -50,7 +50,8 @@ QWidget* MenuPanel::buildSetupBlock()
     auto* brand = new QWidget;
     brand->setObjectName(QStringLiteral("setupBrand"));
     auto* brandLayout = rowLayout(brand, 6);
-    brandLayout->addWidget(new IconView(Icon::accountQuestion, std::nullopt, kPanelHeaderIconSide), 0, Qt::AlignVCenter);
+    brandLayout->addWidget(
+        new IconView(Icon::accountQuestion, std::nullopt, kPanelHeaderIconSide), 0, Qt::AlignVCenter);
     QLabel* name = plainTextLabel(panelHeaderFont());
     name->setText(QStringLiteral("Veskograph").toUpper());
     brandLayout->addWidget(name, 0, Qt::AlignVCenter);

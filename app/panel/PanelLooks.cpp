@@ -118,5 +118,4 @@ void setPanelButtonIcon(QPushButton& button, Icon icon)
         iconPixmap(icon, kPanelIconSide, button.devicePixelRatioF(), button.palette().color(QPalette::ButtonText)));
 }
 
-
 } // namespace vesk

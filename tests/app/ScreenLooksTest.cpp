@@ -457,3 +457,28 @@ TEST(TrayIcon, TheCountFillsTheSlotAtEverySizeAndPixelRatio)
     painter.end();
     writeArtifact(sheet, QStringLiteral("tray-icons-sizes"));
 }
+
+TEST_F(ScreenLooksTest, TheManagingMenusChevronStandsBesideItsTitleNotInItsCorner)
+{
+    AppModel& m = startWith(AppModelTest::octoSettings());
+    auto* layout = new QVBoxLayout(&window);
+    auto* menu = new ConfigurationMenu(m, true);
+    layout->addWidget(menu, 0, Qt::AlignLeft);
+    window.show();
+    QApplication::processEvents();
+    const QImage image = renderWidget(*menu, 2);
+    writeArtifact(image, QStringLiteral("configuration-menu-chevron"));
+    // Ink in the rightmost 14 pixels, clear of the frame: the chevron, centred on the title's line.
+    const QColor face = pixelAt(image, 3, menu->height() / 2.0);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 6; y < image.height() - 6; ++y)
+        for (int x = image.width() - 28; x < image.width() - 6; ++x)
+            if (!near(QColor(image.pixel(x, y)), face, 60)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, image.height() / 2.0, 4);
+}
