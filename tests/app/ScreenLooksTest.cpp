@@ -482,3 +482,52 @@ TEST_F(ScreenLooksTest, TheManagingMenusChevronStandsBesideItsTitleNotInItsCorne
     ASSERT_GE(top, 0);
     EXPECT_NEAR((top + bottom) / 2.0, image.height() / 2.0, 4);
 }
+
+TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDark)
+{
+    auto settings = octoSettings();
+    settings.goal = Goal {Metric::prsMerged, 3};
+    settings.chartStyle = ChartStyle::columns;
+    auto& view = showSample(settings);
+    model->saveConfiguration("Focus");
+    view.setSelectedDay(today());
+    clock.advance(Seconds {4000});
+    model->rebuildSnapshot();
+    settleLayout();
+    window->activateWindow();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+
+    for (const bool dark : {false, true}) {
+        setAppearance(*window, dark);
+        settleLayout();
+        // Walk Tab once round; at each stop, the picture round the stop differs from the one without focus.
+        std::vector<QWidget*> stops;
+        QWidget* first = &view.header().badge();
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || (!stops.empty() && focus == stops.front()))
+                break;
+            stops.push_back(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        ASSERT_GE(stops.size(), 12u);
+        for (QWidget* stop : stops) {
+            SCOPED_TRACE((dark ? "dark " : "light ") + stop->accessibleName().toStdString() + " "
+                + stop->metaObject()->className());
+            window->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            const QRect area = QRect(stop->mapTo(window.get(), QPoint(0, 0)), stop->size()).adjusted(-3, -3, 3, 3);
+            const QImage without = renderWidget(*window).copy(area);
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage with = renderWidget(*window).copy(area);
+            int changed = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    changed += near(QColor(with.pixel(x, y)), QColor(without.pixel(x, y)), 48) ? 0 : 1;
+            // A ring along the edges, not a few pixels.
+            EXPECT_GE(changed, std::min(area.width(), area.height())) << changed;
+        }
+    }
+}
