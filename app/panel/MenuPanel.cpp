@@ -1,6 +1,3 @@
-// The tray panel's window: its parts put together, its size and place, its commands and events; the blocks are
-// in MenuPanelTop.cpp, MenuPanelList.cpp and MenuPanelFooter.cpp.
-
 #include "app/panel/MenuPanel.h"
 
 #include <algorithm>
@@ -17,8 +14,13 @@
 #include "app/common/BoxLayouts.h"
 #include "app/common/BusySpinner.h"
 #include "app/model/AppModel.h"
+#include "app/panel/PanelFooter.h"
 #include "app/panel/PanelLooks.h"
+#include "app/panel/PanelMiddleList.h"
+#include "app/panel/PanelRows.h"
+#include "app/panel/PanelTopSection.h"
 #include "platform/Updater.h"
+#include "views/ThemeEnvironment.h"
 
 namespace vesk {
 
@@ -54,11 +56,19 @@ MenuPanel::MenuPanel(AppModel& model, Updater& updater, MenuPanelOptions options
     setAttribute(Qt::WA_TranslucentBackground, translucent_);
     setWindowTitle(QStringLiteral("Veskograph"));
     auto* layout = columnLayout(this, 0);
-    layout->addWidget(buildTopSection());
+    top_ = new PanelTopSection(parts_);
+    layout->addWidget(top_);
     layout->addWidget(new PanelDivider);
-    layout->addWidget(buildMiddleList());
+    list_ = new PanelMiddleList(model_, parts_);
+    layout->addWidget(list_);
     layout->addWidget(new PanelDivider);
-    layout->addWidget(buildFooter());
+    footer_ = new PanelFooter(parts_, options_.build);
+    layout->addWidget(footer_);
+    connect(parts_.setupOpen, &QPushButton::clicked, this, &MenuPanel::openMainWindow);
+    connect(parts_.updateNotice, &QAbstractButton::clicked, this, &MenuPanel::showUpdate);
+    connect(parts_.refresh, &QPushButton::clicked, this, &MenuPanel::refreshNow);
+    connect(parts_.open, &QPushButton::clicked, this, &MenuPanel::openMainWindow);
+    connect(parts_.quit, &QPushButton::clicked, this, &MenuPanel::quitProgram);
 
     for (const auto changed : {&AppModel::settingsChanged, &AppModel::snapshotChanged, &AppModel::menuBarMetricChanged,
              &AppModel::gateChanged, &AppModel::syncStageChanged, &AppModel::tokensChanged,
@@ -115,17 +125,29 @@ void MenuPanel::refreshContent()
     refreshing_ = true;
     // The theme and the density come from the appearance the shell attached the panel to, which follows the
     // settings before the panel hears of them.
-    const DashboardSettings& settings = model_.settings();
-    for (QWidget* top : tops_) {
-        const int inset = topInset(settings.density);
-        top->layout()->setContentsMargins(inset, inset, inset, inset);
-    }
-    refreshTopSection();
-    refreshMiddleList();
-    refreshFooter();
+    top_->refresh(*this, model_);
+    // The age is worded by the sync line's timer, which asks at once and whenever the wording changes.
+    list_->refresh(*this, model_, updater_, isVisible() ? &syncAge_ : nullptr);
+    footer_->refresh(model_, spinnerStep_);
+    refreshRefreshButton();
     fitToContent();
     update();
     refreshing_ = false;
+}
+
+void MenuPanel::refreshRefreshButton()
+{
+    footer_->refreshRefreshButton(model_, spinnerStep_);
+    const bool spins = model_.gate().isRunning() && isVisible() && !viewContext(*this).reduceMotion;
+    if (spins && !spinner_.isActive())
+        spinner_.start();
+    else if (!spins)
+        spinner_.stop();
+}
+
+void MenuPanel::refreshSyncRow()
+{
+    list_->refreshSyncRow(*this);
 }
 
 void MenuPanel::fitToContent()

@@ -1,6 +1,4 @@
-// The panel's middle list: the sync line, the account, the saved configurations, the notices and the update.
-
-#include "app/panel/MenuPanel.h"
+#include "app/panel/PanelMiddleList.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -22,7 +20,7 @@
 
 namespace vesk {
 
-QHBoxLayout* MenuPanel::symbolLine(QWidget*& line, Icon icon, Qt::Alignment alignment)
+QHBoxLayout* PanelMiddleList::symbolLine(QWidget*& line, Icon icon, Qt::Alignment alignment)
 {
     line = new QWidget;
     inset_.push_back(line);
@@ -34,10 +32,11 @@ QHBoxLayout* MenuPanel::symbolLine(QWidget*& line, Icon icon, Qt::Alignment alig
     return layout;
 }
 
-QWidget* MenuPanel::buildMiddleList()
+PanelMiddleList::PanelMiddleList(AppModel& model, MenuPanel::Parts& parts, QWidget* parent)
+    : QWidget(parent)
+    , parts_(parts)
 {
-    auto* list = new QWidget;
-    auto* layout = columnLayout(list, 2);
+    auto* layout = columnLayout(this, 2);
     layout->setContentsMargins(6, 6, 6, 6);
 
     parts_.syncRow = new PanelRow;
@@ -63,7 +62,7 @@ QWidget* MenuPanel::buildMiddleList()
 
     // The saved configurations, to apply one.
     QHBoxLayout* configuration = symbolLine(parts_.configurationLine, Icon::stack, Qt::AlignVCenter);
-    parts_.configurationMenu = new ConfigurationMenu(model_, false);
+    parts_.configurationMenu = new ConfigurationMenu(model, false);
     parts_.configurationMenu->setFont(viewFont(TextStyle::callout));
     configuration->addWidget(parts_.configurationMenu, 0, Qt::AlignVCenter);
     configuration->addStretch();
@@ -75,70 +74,37 @@ QWidget* MenuPanel::buildMiddleList()
 
     parts_.updateNotice = new PanelRowButton;
     parts_.updateNotice->setToolTip(tr("Show the update"));
-    connect(parts_.updateNotice, &QAbstractButton::clicked, this, &MenuPanel::showUpdate);
     layout->addWidget(parts_.updateNotice);
-    return list;
 }
 
-QStringList MenuPanel::noticeLines() const
+void PanelMiddleList::refresh(const MenuPanel& panel, const AppModel& model, const Updater& updater, SyncLineTimer* age)
 {
-    QStringList lines;
-    if (model_.account().empty())
-        return lines;
-    const DashboardSnapshot& snapshot = model_.snapshot();
-    NoticeRule rule;
-    if (showsTokenNotice())
-        rule.tokenNeededShown = snapshot.metric; // the top section already says so
-    if (const auto& problem = model_.widgetProblem())
-        rule.trailing.push_back(*problem);
-    for (const auto& line : vesk::noticeLines(snapshot, rule))
-        lines << fromUtf8(line);
-    return lines;
-}
-
-MenuPanel::SyncRow MenuPanel::syncLine() const
-{
-    if (model_.gate().isRunning()) {
-        const auto& stage = model_.syncStage();
-        return {stage ? fromUtf8(label(*stage)) : tr("Syncing with GitHub\u2026"), {}, {}};
-    }
-    const auto& synced = model_.snapshot().lastSuccessfulSync;
-    if (!synced)
-        return {tr("Not synced yet"), {}, {}};
-    const ViewContext context = viewContext(*this);
-    const std::string locale = context.locale();
-    return {tr("Synced"), SyncLine::age(*synced, model_.clock()(), locale),
-        tr("Last synced ") + fromUtf8(text::formatSkeleton(*synced, context.zone, locale, "yMMMdjmm"))};
-}
-
-void MenuPanel::refreshMiddleList()
-{
-    const int inset = panelLineInset(model_.settings().density);
+    const int inset = panelLineInset(model.settings().density);
     for (QWidget* line : inset_)
         line->layout()->setContentsMargins(kPanelLineSideInset, inset, kPanelLineSideInset, inset);
 
     // The age is worded by the sync line's timer, which asks at once and whenever the wording changes.
-    if (isVisible())
-        syncAge_.setSynced(model_.gate().isRunning() ? std::nullopt : model_.snapshot().lastSuccessfulSync);
-    refreshSyncRow();
+    if (age != nullptr)
+        age->setSynced(model.gate().isRunning() ? std::nullopt : model.snapshot().lastSuccessfulSync);
+    refreshSyncRow(panel);
 
-    const DashboardSnapshot& snapshot = model_.snapshot();
+    const DashboardSnapshot& snapshot = model.snapshot();
     parts_.accountLine->setVisible(!snapshot.login.empty());
     if (!snapshot.login.empty()) {
-        const bool usable = model_.tokenUsable();
+        const bool usable = model.tokenUsable();
         parts_.accountLogin->setText(QStringLiteral("@") + fromUtf8(snapshot.login));
-        const QString summary = fromUtf8(model_.connectionSummary());
+        const QString summary = fromUtf8(model.connectionSummary());
         parts_.accountSummary->setText(summary);
         parts_.accountSymbol->setIcon(usable ? Icon::key : Icon::person);
         setTone(*parts_.accountSummary->parentWidget(), usable ? Tone::accentText : Tone::secondary);
         parts_.accountLine->setAccessibleName(parts_.accountLogin->text() + QStringLiteral(", ") + summary);
     }
 
-    parts_.configurationLine->setVisible(!model_.account().empty() && !model_.settings().savedConfigurations.empty());
+    parts_.configurationLine->setVisible(!model.account().empty() && !model.settings().savedConfigurations.empty());
 
-    refreshNotices();
+    refreshNotices(panel);
 
-    const auto& pending = updater_.pendingVersion();
+    const auto& pending = updater.pendingVersion();
     parts_.updateNotice->setVisible(pending.has_value());
     if (pending) {
         const QString available = tr("Veskograph %1 is available").arg(fromUtf8(*pending));
@@ -149,9 +115,9 @@ void MenuPanel::refreshMiddleList()
     parts_.updateNotice->row().refreshLook();
 }
 
-void MenuPanel::refreshNotices()
+void PanelMiddleList::refreshNotices(const MenuPanel& panel)
 {
-    const QStringList lines = noticeLines();
+    const QStringList lines = panel.noticeLines();
     QStringList shown;
     for (const PanelRow* notice : parts_.notices)
         shown << notice->title();
@@ -173,9 +139,9 @@ void MenuPanel::refreshNotices()
         notice->refreshLook();
 }
 
-void MenuPanel::refreshSyncRow()
+void PanelMiddleList::refreshSyncRow(const MenuPanel& panel)
 {
-    const SyncRow sync = syncLine();
+    const MenuPanel::SyncRow sync = panel.syncLine();
     parts_.syncRow->setContent(Icon::sync, std::nullopt, sync.title, sync.value);
     parts_.syncRow->setToolTip(sync.help);
 }

@@ -1,6 +1,4 @@
-// The panel's top section: the setup, quota and today blocks, and what they show.
-
-#include "app/panel/MenuPanel.h"
+#include "app/panel/PanelTopSection.h"
 
 #include <algorithm>
 
@@ -15,6 +13,7 @@
 #include "app/common/Tone.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/model/AppModel.h"
+#include "app/panel/MenuPanel.h"
 #include "app/panel/OcticonImage.h"
 #include "app/panel/PanelLooks.h"
 #include "app/panel/PanelRows.h"
@@ -24,24 +23,17 @@
 
 namespace vesk {
 
-namespace {
-
-constexpr int kWeekDays = 7;
-
-} // namespace
-
-QWidget* MenuPanel::buildTopSection()
+PanelTopSection::PanelTopSection(MenuPanel::Parts& parts, QWidget* parent)
+    : QWidget(parent)
+    , parts_(parts)
 {
-    auto* top = new QWidget;
-    tops_.push_back(top);
-    auto* layout = columnLayout(top, 0);
+    auto* layout = columnLayout(this, 0);
     layout->addWidget(buildSetupBlock());
     layout->addWidget(buildQuotaBlock());
     layout->addWidget(buildTodayBlock());
-    return top;
 }
 
-QWidget* MenuPanel::buildSetupBlock()
+QWidget* PanelTopSection::buildSetupBlock()
 {
     auto* block = new QWidget;
     parts_.setupBlock = block;
@@ -66,15 +58,14 @@ QWidget* MenuPanel::buildSetupBlock()
     hint->setText(tr("Open Veskograph and enter a GitHub username."));
     layout->addWidget(hint);
     parts_.setupOpen = panelCommandButton(tr("Open Veskograph"), true);
-    connect(parts_.setupOpen, &QPushButton::clicked, this, &MenuPanel::openMainWindow);
     layout->addWidget(parts_.setupOpen, 0, Qt::AlignLeft);
     return block;
 }
 
-QVBoxLayout* MenuPanel::headedBlock(QWidget*& block, QVBoxLayout*& layout, QWidget*& summary, QLabel*& header)
+QVBoxLayout* PanelTopSection::headedBlock(QWidget*& block, QVBoxLayout*& layout, QWidget*& summary, QLabel*& header)
 {
     block = new QWidget;
-    layout = columnLayout(block, topSpacing(Density::comfortable));
+    layout = columnLayout(block, MenuPanel::topSpacing(Density::comfortable));
     summary = new QWidget;
     layout->addWidget(summary);
     auto* summaryLayout = columnLayout(summary, 6);
@@ -82,7 +73,7 @@ QVBoxLayout* MenuPanel::headedBlock(QWidget*& block, QVBoxLayout*& layout, QWidg
     return summaryLayout;
 }
 
-QWidget* MenuPanel::buildQuotaBlock()
+QWidget* PanelTopSection::buildQuotaBlock()
 {
     QVBoxLayout* summaryLayout = headedBlock(parts_.quotaBlock, quotaLayout_, parts_.quotaSummary, parts_.quotaHeader);
 
@@ -122,7 +113,7 @@ QWidget* MenuPanel::buildQuotaBlock()
     return parts_.quotaBlock;
 }
 
-QWidget* MenuPanel::buildTodayBlock()
+QWidget* PanelTopSection::buildTodayBlock()
 {
     QVBoxLayout* summaryLayout = headedBlock(parts_.todayBlock, todayLayout_, parts_.todaySummary, parts_.todayHeader);
     parts_.todayCount = plainTextLabel(viewFont(40, QFont::DemiBold));
@@ -135,72 +126,15 @@ QWidget* MenuPanel::buildTodayBlock()
     return parts_.todayBlock;
 }
 
-MenuPanel::TopSection MenuPanel::topSection() const
+void PanelTopSection::refresh(const MenuPanel& panel, const AppModel& model)
 {
-    if (model_.account().empty())
-        return TopSection::setup;
-    return model_.snapshot().quota ? TopSection::quota : TopSection::today;
-}
-
-bool MenuPanel::showsTokenNotice() const
-{
-    // A saved token whose owner check has no answer yet is not a missing one.
-    return !model_.account().empty() && !model_.snapshot().quota && model_.menuBarMetric() != Metric::contributions
-        && !model_.tokenUsable() && !model_.checksTokens();
-}
-
-std::optional<std::vector<DashboardSnapshot::Point>> MenuPanel::weekPoints() const
-{
-    const DashboardSnapshot& snapshot = model_.snapshot();
-    const Metric metric = model_.menuBarMetric();
-    std::vector<const std::vector<DashboardSnapshot::Point>*> candidates;
-    if (snapshot.metric == metric)
-        candidates.push_back(&snapshot.points);
-    for (const auto& widget : snapshot.widgets) {
-        if (widget.metric == metric)
-            candidates.push_back(&widget.points);
-    }
-    for (const auto* series : candidates) {
-        if (series->size() < kWeekDays)
-            continue;
-        std::vector<DashboardSnapshot::Point> week(series->end() - kWeekDays, series->end());
-        // The first long enough series decides, even when it has nothing to show.
-        if (std::none_of(week.begin(), week.end(), [](const auto& point) { return point.count.has_value(); }))
-            return std::nullopt;
-        return week;
-    }
-    return std::nullopt;
-}
-
-QString MenuPanel::todayDetail() const
-{
-    const Metric metric = model_.menuBarMetric();
-    if (showsTokenNotice())
-        return fromUtf8(title(metric)) + tr(" needs a GitHub token. Add one in Veskograph.");
-    if (!model_.snapshot().todayCount)
-        return tr("No count for today yet");
-    return firstUpper(unit(metric)) + tr(" today so far");
-}
-
-QString MenuPanel::quotaStatus() const
-{
-    const auto& quota = model_.snapshot().quota;
-    if (!quota)
-        return {};
-    if (!quota->coverageComplete)
-        return tr("Coverage incomplete");
-    if (quota->isReached)
-        return tr("Target reached");
-    return QString::number(quota->target - quota->count) + tr(" to go");
-}
-
-void MenuPanel::refreshTopSection()
-{
-    const TopSection section = topSection();
-    parts_.setupBlock->setVisible(section == TopSection::setup);
-    parts_.quotaBlock->setVisible(section == TopSection::quota);
-    parts_.todayBlock->setVisible(section == TopSection::today);
-    const int spacing = topSpacing(model_.settings().density);
+    const int inset = MenuPanel::topInset(model.settings().density);
+    layout()->setContentsMargins(inset, inset, inset, inset);
+    const MenuPanel::TopSection section = panel.topSection();
+    parts_.setupBlock->setVisible(section == MenuPanel::TopSection::setup);
+    parts_.quotaBlock->setVisible(section == MenuPanel::TopSection::quota);
+    parts_.todayBlock->setVisible(section == MenuPanel::TopSection::today);
+    const int spacing = MenuPanel::topSpacing(model.settings().density);
     quotaLayout_->setSpacing(spacing);
     todayLayout_->setSpacing(spacing);
 
@@ -208,16 +142,16 @@ void MenuPanel::refreshTopSection()
     setTone(*findChild<QLabel*>(QStringLiteral("setupHint")), Tone::secondary);
     setPanelButtonIcon(*parts_.setupOpen, Icon::window);
 
-    if (section == TopSection::quota)
-        refreshQuotaBlock();
-    else if (section == TopSection::today)
-        refreshTodayBlock();
+    if (section == MenuPanel::TopSection::quota)
+        refreshQuotaBlock(panel, model);
+    else if (section == MenuPanel::TopSection::today)
+        refreshTodayBlock(panel, model);
 }
 
-void MenuPanel::refreshQuotaBlock()
+void PanelTopSection::refreshQuotaBlock(const MenuPanel& panel, const AppModel& model)
 {
-    const auto& quota = *model_.snapshot().quota;
-    const Metric metric = model_.menuBarMetric();
+    const auto& quota = *model.snapshot().quota;
+    const Metric metric = model.menuBarMetric();
     setPanelHeader(*parts_.quotaHeader, tr("Daily vesk quota"), metric);
     parts_.quotaCount->setText(QString::number(quota.count));
     parts_.quotaTarget->setText(QStringLiteral("/ ") + QString::number(quota.target));
@@ -226,7 +160,7 @@ void MenuPanel::refreshQuotaBlock()
     setTone(*parts_.quotaUnitLine, Tone::secondary);
 
     // The status: a warning while coverage is incomplete, the seal once reached, else how many are left.
-    const QString status = quotaStatus();
+    const QString status = panel.quotaStatus();
     parts_.quotaStatusText->setText(status);
     const bool toGo = quota.coverageComplete && !quota.isReached;
     parts_.quotaStatusOcticon->setVisible(toGo);
@@ -246,27 +180,27 @@ void MenuPanel::refreshQuotaBlock()
     parts_.quotaMeter->setAccessibleDescription(QString::number(quota.count) + tr(" of ")
         + QString::number(quota.target) + QLatin1Char(' ') + fromUtf8(quota.unit));
 
-    refreshWeek(*parts_.quotaWeek, metric);
+    refreshWeek(panel, *parts_.quotaWeek, metric);
 }
 
-void MenuPanel::refreshTodayBlock()
+void PanelTopSection::refreshTodayBlock(const MenuPanel& panel, const AppModel& model)
 {
-    const DashboardSnapshot& snapshot = model_.snapshot();
-    const Metric metric = model_.menuBarMetric();
+    const DashboardSnapshot& snapshot = model.snapshot();
+    const Metric metric = model.menuBarMetric();
     setPanelHeader(*parts_.todayHeader, fromUtf8(title(metric)), metric);
     parts_.todayCount->setText(snapshot.todayCount ? QString::number(*snapshot.todayCount) : QStringLiteral("\u2013"));
-    const QString detail = todayDetail();
+    const QString detail = panel.todayDetail();
     parts_.todayDetail->setText(detail);
     setTone(*parts_.todayDetail, Tone::secondary);
-    parts_.todaySummary->setAccessibleName(fromUtf8(model_.menuBarHelp()));
-    parts_.todaySummary->setAccessibleDescription(showsTokenNotice() ? detail : QString());
+    parts_.todaySummary->setAccessibleName(fromUtf8(model.menuBarHelp()));
+    parts_.todaySummary->setAccessibleDescription(panel.showsTokenNotice() ? detail : QString());
 
-    refreshWeek(*parts_.todayWeek, metric);
+    refreshWeek(panel, *parts_.todayWeek, metric);
 }
 
-void MenuPanel::refreshWeek(WeekRow& week, Metric metric)
+void PanelTopSection::refreshWeek(const MenuPanel& panel, WeekRow& week, Metric metric)
 {
-    const auto points = weekPoints();
+    const auto points = panel.weekPoints();
     week.setVisible(points.has_value());
     if (points)
         week.setDays(*points, fromUtf8(unit(metric)));
