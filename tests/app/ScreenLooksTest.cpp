@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app-tests/PanelFixture.h"
+#include "app-tests/ShellFixture.h"
 #include "app/common/CapsuleSegments.h"
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/DialogLooks.h"
@@ -27,6 +28,7 @@
 #include "app/dashboard/NoticeList.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/shell/Appearance.h"
+#include "app/shell/MainView.h"
 #include "app/shell/TrayIcon.h"
 #include "theme/ThemePreset.h"
 #include "views/ThemeEnvironment.h"
@@ -530,4 +532,18 @@ TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDar
             EXPECT_GE(changed, std::min(area.width(), area.height())) << changed;
         }
     }
+}
+
+TEST_F(ScreenLooksTest, InTheMainWindowTabGoesFromTheSectionPickerToTheDashboardsHeader)
+{
+    AppModel& m = startWith(AppModelTest::octoSettings());
+    LoginItem loginItem {LoginItem::Location {}};
+    MainView view(ScreenServices {m, *updater, loginItem, {}});
+    view.show();
+    QApplication::processEvents();
+    const auto stops = tabStops(view);
+    ASSERT_GE(stops.size(), 5u) << ::testing::PrintToString(stops);
+    const std::vector<std::string> expected {"Activity", "Widgets", "Settings", "Connection: ", "Refresh now"};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(stops[i].starts_with(expected[i])) << i << ": " << stops[i];
 }

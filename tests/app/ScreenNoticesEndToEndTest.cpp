@@ -69,6 +69,8 @@ struct ScreenNoticesEndToEnd : PanelTest {
     DashboardView* dashboard = nullptr;
     // Every token-needed text a screen showed, with the sync stage at that moment.
     std::vector<std::string> tokenTextsSeen;
+    // Called at every change of the sync stage.
+    std::function<void()> onStage;
 
     ScreenNoticesEndToEnd()
     {
@@ -78,8 +80,6 @@ struct ScreenNoticesEndToEnd : PanelTest {
         const Instant to = clock.now() - Seconds {3600};
         github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(120, to - Seconds {200 * 86400.0}, to));
     }
-
-    std::function<void()> onStage;
 
     ~ScreenNoticesEndToEnd() override { stopScreens(); }
 
