@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/common/ConfigurationMenu.h"
@@ -161,11 +160,10 @@ void DashboardControls::write(Change change)
 void DashboardControls::refresh(const DashboardSettings& settings, bool tokenGate, int rowSpacing)
 {
     rows_->setSpacing(rowSpacing);
-    const QSignalBlocker metricBlock(metric_), styleBlock(style_), rangeBlock(range_), averageBlock(average_);
-    metric_->setCurrent(static_cast<int>(settings.metric));
-    style_->setCurrent(static_cast<int>(settings.chartStyle));
-    range_->setCurrentIndex(indexOf(*range_, settings.rangeDays));
-    average_->setCurrentIndex(indexOf(*average_, settings.averageWindow));
+    showBlocked(*metric_, [&](SegmentedPicker& picker) { picker.setCurrent(static_cast<int>(settings.metric)); });
+    showBlocked(*style_, [&](SegmentedPicker& picker) { picker.setCurrent(static_cast<int>(settings.chartStyle)); });
+    showBlocked(*range_, [&](QComboBox& picker) { picker.setCurrentIndex(indexOf(picker, settings.rangeDays)); });
+    showBlocked(*average_, [&](QComboBox& picker) { picker.setCurrentIndex(indexOf(picker, settings.averageWindow)); });
     const bool grid = settings.chartStyle == ChartStyle::grid;
     average_->setEnabled(!grid);
     average_->setToolTip(grid ? tr("Averages show in columns and line.") : QString());
