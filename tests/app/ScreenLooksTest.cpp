@@ -27,6 +27,7 @@
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/NoticeList.h"
 #include "app/dashboard/QuotaCard.h"
+#include "app/panel/MenuPanel.h"
 #include "app/shell/Appearance.h"
 #include "app/shell/MainView.h"
 #include "app/shell/TrayIcon.h"
@@ -485,6 +486,46 @@ TEST_F(ScreenLooksTest, TheManagingMenusChevronStandsBesideItsTitleNotInItsCorne
     EXPECT_NEAR((top + bottom) / 2.0, image.height() / 2.0, 4);
 }
 
+namespace {
+
+// Walks Tab once round from `first`; at each stop, the picture round the stop differs along its edges from the one
+// without focus. Returns the number of stops.
+std::size_t expectFocusRings(QWidget& window, QWidget& first, const std::string& look)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    std::vector<QWidget*> stops;
+    first.setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (!stops.empty() && focus == stops.front()))
+            break;
+        stops.push_back(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    for (QWidget* stop : stops) {
+        SCOPED_TRACE(look + " " + stop->accessibleName().toStdString() + " " + stop->metaObject()->className());
+        window.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const QRect area
+            = QRect(stop->mapTo(&window, QPoint(0, 0)), stop->size()).adjusted(-3, -3, 3, 3).intersected(window.rect());
+        const QImage without = renderWidget(window).copy(area);
+        stop->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage with = renderWidget(window).copy(area);
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                changed += near(QColor(with.pixel(x, y)), QColor(without.pixel(x, y)), 48) ? 0 : 1;
+        // A ring along the edges, not a few pixels.
+        EXPECT_GE(changed, std::min(area.width(), area.height())) << changed;
+    }
+    return stops.size();
+}
+
+} // namespace
+
 TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDark)
 {
     auto settings = octoSettings();
@@ -496,40 +537,38 @@ TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDar
     clock.advance(Seconds {4000});
     model->rebuildSnapshot();
     settleLayout();
-    window->activateWindow();
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
-
     for (const bool dark : {false, true}) {
         setAppearance(*window, dark);
         settleLayout();
-        // Walk Tab once round; at each stop, the picture round the stop differs from the one without focus.
-        std::vector<QWidget*> stops;
-        QWidget* first = &view.header().badge();
-        first->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 40; ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus == nullptr || (!stops.empty() && focus == stops.front()))
-                break;
-            stops.push_back(focus);
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        ASSERT_GE(stops.size(), 12u);
-        for (QWidget* stop : stops) {
-            SCOPED_TRACE((dark ? "dark " : "light ") + stop->accessibleName().toStdString() + " "
-                + stop->metaObject()->className());
-            window->setFocus(Qt::OtherFocusReason);
+        EXPECT_GE(expectFocusRings(*window, view.header().badge(), dark ? "dark" : "light"), 12u);
+    }
+}
+
+TEST_F(ScreenLooksTest, EveryTabStopOfThePanelDrawsAVisibleFocusRingInLightAndDark)
+{
+    for (const auto appearance : {AppearanceMode::light, AppearanceMode::dark}) {
+        for (const bool account : {false, true}) {
+            auto settings = AppModelTest::octoSettings();
+            settings.appearance = appearance;
+            if (!account)
+                settings.login.clear();
+            if (!model) {
+                startWith(settings, std::string("1.4.0"));
+            } else {
+                model->setSettings(settings);
+                settle();
+            }
+            if (account && model->settings().savedConfigurations.empty())
+                model->saveConfiguration("Focus");
+            MenuPanel& shown = openPanel();
             QApplication::processEvents();
-            const QRect area = QRect(stop->mapTo(window.get(), QPoint(0, 0)), stop->size()).adjusted(-3, -3, 3, 3);
-            const QImage without = renderWidget(*window).copy(area);
-            stop->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            const QImage with = renderWidget(*window).copy(area);
-            int changed = 0;
-            for (int y = 0; y < with.height(); ++y)
-                for (int x = 0; x < with.width(); ++x)
-                    changed += near(QColor(with.pixel(x, y)), QColor(without.pixel(x, y)), 48) ? 0 : 1;
-            // A ring along the edges, not a few pixels.
-            EXPECT_GE(changed, std::min(area.width(), area.height())) << changed;
+            const std::string look = std::string(appearance == AppearanceMode::dark ? "dark" : "light")
+                + (account ? " account" : " setup");
+            QWidget& first
+                = account ? static_cast<QWidget&>(*shown.parts().configurationMenu) : *shown.parts().setupOpen;
+            EXPECT_GE(expectFocusRings(shown, first, look), account ? 5u : 4u);
+            writeArtifact(
+                shown, QString::fromStdString("panel-focus-" + look).replace(QLatin1Char(' '), QLatin1Char('-')));
         }
     }
 }
