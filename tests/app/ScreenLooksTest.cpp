@@ -546,10 +546,10 @@ TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDar
 
 TEST_F(ScreenLooksTest, EveryTabStopOfThePanelDrawsAVisibleFocusRingInLightAndDark)
 {
-    for (const auto appearance : {AppearanceMode::light, AppearanceMode::dark}) {
+    for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
         for (const bool account : {false, true}) {
             auto settings = AppModelTest::octoSettings();
-            settings.appearance = appearance;
+            settings.appearance = mode;
             if (!account)
                 settings.login.clear();
             if (!model) {
@@ -562,8 +562,8 @@ TEST_F(ScreenLooksTest, EveryTabStopOfThePanelDrawsAVisibleFocusRingInLightAndDa
                 model->saveConfiguration("Focus");
             MenuPanel& shown = openPanel();
             QApplication::processEvents();
-            const std::string look = std::string(appearance == AppearanceMode::dark ? "dark" : "light")
-                + (account ? " account" : " setup");
+            const std::string look
+                = std::string(mode == AppearanceMode::dark ? "dark" : "light") + (account ? " account" : " setup");
             QWidget& first
                 = account ? static_cast<QWidget&>(*shown.parts().configurationMenu) : *shown.parts().setupOpen;
             EXPECT_GE(expectFocusRings(shown, first, look), account ? 5u : 4u);
