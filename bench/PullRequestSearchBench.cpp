@@ -50,7 +50,7 @@ void authoredHistory(benchmark::State& state)
         const Instant began = clock.now();
         state.ResumeTiming();
 
-        const auto fetch = client.authoredPullRequests("octo", kToken, from, to);
+        const auto fetch = client.authoredPullRequests("octo", AccessToken("bench", kToken), from, to);
 
         state.PauseTiming();
         requests = static_cast<double>(github.searchTimes().size());

@@ -1,10 +1,11 @@
-# Run by `cmake --install`: writes the desktop entry for the prefix being installed to and installs it.
+# Run by `cmake --install`: writes one desktop entry (VESK_ENTRY_TEMPLATE, for the program VESK_PROGRAM) for the
+# prefix being installed to and installs it.
 # Exec= holds the program's absolute path in double quotes, escaped by the desktop entry rules: ", `, $ and \
 # take a backslash inside the quotes, % is doubled, then the string escape doubles every backslash.
 if(IS_ABSOLUTE "${VESK_BINDIR}")
-    set(exec "${VESK_BINDIR}/veskograph")
+    set(exec "${VESK_BINDIR}/${VESK_PROGRAM}")
 else()
-    set(exec "${CMAKE_INSTALL_PREFIX}/${VESK_BINDIR}/veskograph")
+    set(exec "${CMAKE_INSTALL_PREFIX}/${VESK_BINDIR}/${VESK_PROGRAM}")
 endif()
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "\"" "\\\"" exec "${exec}")

@@ -2,33 +2,16 @@
 
 #include <algorithm>
 
+#include <QDebug>
 #include <QString>
 #include <QUrl>
 
 #include "platform/WebAddress.h"
 #include "text/Json.h"
+#include "text/LoopbackURL.h"
 #include "text/Text.h"
 
 namespace vesk::UpdateFeed {
-namespace {
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host == QLatin1String("localhost") || host == QLatin1String("::1"))
-        return true;
-    const auto parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const auto& part : parts) {
-        if (part.isEmpty() || part.size() > 3
-            || !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
-            || part.toInt() > 255)
-            return false;
-    }
-    return parts[0] == QLatin1String("127");
-}
-
-} // namespace
 
 bool isAllowedFeedURL(std::string_view text)
 {
@@ -37,7 +20,8 @@ bool isAllowedFeedURL(std::string_view text)
         return false;
     if (url->scheme() == QLatin1String("https"))
         return true;
-    return url->scheme() == QLatin1String("http") && isLoopbackHost(url->host());
+    // Judged on the text as written, which is what the transport is given.
+    return url->scheme() == QLatin1String("http") && parseLoopbackURL(text).has_value();
 }
 
 bool isReleasePage(std::string_view text)
@@ -95,7 +79,9 @@ Outcome<UpdateOffer> decode(std::string_view bytes)
         offer.version = json::required<std::string>(feed, "version");
         offer.releasePage = json::required<std::string>(feed, "url");
     } catch (const std::exception& e) {
-        return invalid(e.what());
+        // The parser's own words are for whoever looks after the feed, not for the user.
+        qWarning("veskograph: the update feed could not be read: %s", e.what());
+        return Outcome<UpdateOffer>::failure(kUnreadableMessage);
     }
     if (!parseVersion(offer.version))
         return invalid("its version is not made of dotted numbers");

@@ -28,8 +28,8 @@ namespace UpdateFeed {
 inline constexpr std::size_t kMaxFeedBytes = 64 * 1024;
 inline constexpr std::size_t kMaxVersionComponents = 8;
 
-// A feed address we may fetch: https, or http to this machine (127.x.x.x, localhost, [::1]) for tests; no user
-// or password in it.
+// A feed address we may fetch: https, or http to this machine for tests (as parseLoopbackURL reads it, the same
+// check as the GitHub test hosts'); no user or password in it.
 bool isAllowedFeedURL(std::string_view url);
 // A page we may open for the user: https on github.com (default port, no user or password).
 bool isReleasePage(std::string_view url);
@@ -40,8 +40,11 @@ std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text);
 // "1.9"). None when either is not a version.
 std::optional<std::strong_ordering> compareVersions(std::string_view a, std::string_view b);
 
+inline constexpr const char* kUnreadableMessage = "The update information could not be read.";
+
 // The offer in a feed's bytes; a failure (with why, for the user) when the bytes are larger than
-// kMaxFeedBytes, not a JSON object, or without a valid version and release page.
+// kMaxFeedBytes, or without a valid version and release page. Bytes that are not a JSON object with the two
+// texts fail as kUnreadableMessage; what the parser said goes to the log (standard error) alone.
 Outcome<UpdateOffer> decode(std::string_view bytes);
 
 } // namespace UpdateFeed

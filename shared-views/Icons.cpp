@@ -249,6 +249,36 @@ QPainterPath strokes(Icon icon)
         path.moveTo(8, 1.75);
         path.lineTo(8, 7.75);
         break;
+    case Icon::question:
+        ring(path, 8, 8, 6.25);
+        path.moveTo(6, 6.5);
+        path.cubicTo(6, 4.25, 10, 4.25, 10, 6.5);
+        path.cubicTo(10, 8, 8, 8, 8, 9.5);
+        break;
+    case Icon::lockOpen:
+        path.addRoundedRect(QRectF(2.75, 7.25, 9, 7), 1.5, 1.5);
+        // The shackle swung open to the right.
+        path.moveTo(9.5, 7.25);
+        path.lineTo(9.5, 4.5);
+        path.cubicTo(9.5, 1.5, 14.25, 1.5, 14.25, 4.5);
+        path.lineTo(14.25, 5.5);
+        break;
+    case Icon::eye:
+        path.moveTo(1.25, 8);
+        path.cubicTo(4.5, 2.75, 11.5, 2.75, 14.75, 8);
+        path.cubicTo(11.5, 13.25, 4.5, 13.25, 1.25, 8);
+        path.closeSubpath();
+        break;
+    case Icon::chevronUpDown:
+        polyline(path, {{5, 6}, {8, 3}, {11, 6}});
+        polyline(path, {{5, 10}, {8, 13}, {11, 10}});
+        break;
+    case Icon::checkmark:
+        polyline(path, {{3, 8.5}, {6.5, 12}, {13, 4}});
+        break;
+    case Icon::location:
+        polyline(path, {{2, 7.25}, {14, 2}, {8.75, 14}, {7.5, 8.5}, {2, 7.25}});
+        break;
     case Icon::download:
     case Icon::seal:
     case Icon::checkCircleFill:
@@ -276,11 +306,23 @@ QPainterPath fills(Icon icon)
     case Icon::info:
         dot(8, 4.9, 0.9);
         break;
+    case Icon::question:
+        dot(8, 11.6, 0.9);
+        break;
     case Icon::warningFill: {
         QPainterPath mark;
         mark.addRoundedRect(QRectF(7.25, 5.5, 1.5, 4.75), 0.75, 0.75);
         mark.addEllipse(QPointF(8, 12), 0.85, 0.85);
         path = warningTriangle().subtracted(mark);
+        break;
+    }
+    case Icon::eye:
+        dot(8, 8, 2.25);
+        break;
+    case Icon::checkCircleFill: {
+        QPainterPath check;
+        polyline(check, {{5, 8.25}, {7.25, 10.5}, {11, 6.25}});
+        path = circle(8, 8, 7).subtracted(strokeOutline(check));
         break;
     }
     case Icon::download: {
@@ -289,14 +331,6 @@ QPainterPath fills(Icon icon)
         arrow.lineTo(8, 11);
         arrowhead(arrow, QPointF(8, 11.25), -90, 3.25);
         path = circle(8, 8, 7).subtracted(strokeOutline(arrow));
-        break;
-    }
-    case Icon::checkCircleFill: {
-        QPainterPath check;
-        check.moveTo(5, 8.25);
-        check.lineTo(7.25, 10.5);
-        check.lineTo(11, 6.25);
-        path = circle(8, 8, 7).subtracted(strokeOutline(check));
         break;
     }
     case Icon::seal: {

@@ -40,7 +40,13 @@ enum class Icon {
     stack, // two stacked squares: saved configurations
     window, // a window with its title bar: the main window
     power, // quitting
-    checkCircleFill, // a filled circle with a check mark cut out: a token that counts
+    question, // a question mark in a circle: more about a setting
+    lockOpen, // an open padlock: a less safe choice allowed
+    eye, // an eye: colour-blind safe
+    checkCircleFill, // a filled disc with a check mark cut out: the theme in use
+    chevronUpDown, // a pop-up control's face
+    checkmark, // the chosen line of a list
+    location, // an arrow pointing up and to the right: this computer's own place
 };
 
 Icon metricIcon(Metric metric);

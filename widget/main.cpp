@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The installed entry the desktop matches the windows with (their icon, their name in a task switcher).
+    QApplication::setDesktopFileName(QStringLiteral("org.veskograph.Veskograph.Widget"));
     if (options.render) {
         const auto error
             = renderToFile(options.render->size, options.render->out, &SharedSnapshot::read, &currentInstant);

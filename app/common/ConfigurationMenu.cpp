@@ -14,6 +14,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+#include "app/common/DeleteConfirmation.h"
 #include "app/common/DialogLooks.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
@@ -22,16 +23,6 @@
 #include "views/Icons.h"
 
 namespace vesk {
-
-namespace {
-
-// The name in curly quotation marks, as the items for the configuration in use show it.
-QString quoted(const std::string& name)
-{
-    return QStringLiteral("\u201C") + fromUtf8(name) + QStringLiteral("\u201D");
-}
-
-} // namespace
 
 QString plainMenuText(const QString& text)
 {
@@ -243,7 +234,7 @@ void ConfigurationMenu::rebuildMenu()
     const auto current = settings.configuration();
     if (!current)
         return;
-    const QString name = plainMenuText(quoted(current->name));
+    const QString name = plainMenuText(curlyQuoted(current->name));
     QAction* update = menu_->addAction(tr("Update %1").arg(name));
     update->setEnabled(settings.configurationIsEdited());
     connect(update, &QAction::triggered, this, [this] { model_.updateConfiguration(); });
@@ -311,33 +302,14 @@ void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
     if (deleteDialog_)
         deleteDialog_->close(); // its dismissal ends the deletion it asked about
     deleting_ = configuration;
-    const QString question = tr("Delete %1?").arg(quoted(configuration.name));
-    auto* dialog = new QMessageBox(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The question names the configuration; the title stays short enough for any name.
-    dialog->setWindowTitle(tr("Delete Configuration"));
-    dialog->setText(question);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setInformativeText(tr("The dashboard keeps showing what it shows now."));
-    QPushButton* remove = dialog->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = dialog->addButton(QMessageBox::Cancel);
-    // Enter and Escape both keep the configuration.
-    remove->setAutoDefault(false);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    markDestructive(*remove);
-    applyDialogLook(*dialog);
-    deleteDialog_ = dialog;
     const std::string id = configuration.id();
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove, id](QAbstractButton* button) {
-        if (button == remove)
-            model_.deleteConfiguration(id);
-    });
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (deleteDialog_ == dialog)
-            deleting_.reset();
-    });
-    dialog->open();
+    deleteDialog_ = openDeleteConfirmation(
+        window(), configuration.name, tr("The dashboard keeps showing what it shows now."),
+        [this, id] { model_.deleteConfiguration(id); },
+        [this](QMessageBox* dialog) {
+            if (deleteDialog_ == dialog)
+                deleting_.reset();
+        });
 }
 
 } // namespace vesk

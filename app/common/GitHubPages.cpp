@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QDesktopServices>
+#include <QLabel>
 
 #include "github/GitHubHosts.h"
 #include "platform/WebAddress.h"
@@ -40,6 +41,18 @@ bool openGitHubPage(const QUrl& page)
 {
     const auto checked = WebAddress::gitHubPage(page.toString(QUrl::FullyEncoded).toStdString());
     return checked && QDesktopServices::openUrl(*checked);
+}
+
+QLabel* makeGitHubPageLink(const QString& title, const QUrl& page, QWidget* parent)
+{
+    auto* link
+        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setFocusPolicy(Qt::StrongFocus);
+    link->setAccessibleName(title);
+    QObject::connect(link, &QLabel::linkActivated, link, [page] { openGitHubPage(page); });
+    return link;
 }
 
 } // namespace vesk

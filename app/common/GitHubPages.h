@@ -4,6 +4,9 @@
 
 #include <QUrl>
 
+class QLabel;
+class QWidget;
+
 namespace vesk {
 
 // GitHub's token pages on the web host: https, no query.
@@ -21,5 +24,9 @@ const QUrl& classicTokensPage();
 // Opens the page in the user's browser when it is https on the GitHub web host; false (and nothing opened)
 // otherwise.
 bool openGitHubPage(const QUrl& page);
+
+// A link to the page, reachable by Tab, named by its title for a screen reader; activating it opens the page as
+// openGitHubPage() does.
+QLabel* makeGitHubPageLink(const QString& title, const QUrl& page, QWidget* parent = nullptr);
 
 } // namespace vesk

@@ -11,7 +11,7 @@ namespace vesk {
 
 // A tool button showing one of our icons (and its text, when it has one) in a tone of the current appearance; the
 // icon is drawn again whenever the appearance changes.
-class SymbolButton final : public QToolButton {
+class SymbolButton : public QToolButton {
 public:
     SymbolButton(Icon icon, Tone tone, int side, QWidget* parent = nullptr);
 

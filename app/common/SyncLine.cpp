@@ -58,8 +58,13 @@ std::optional<Instant> SyncLine::nextChange(std::optional<Instant> synced, Insta
 }
 
 SyncLineTimer::SyncLineTimer(std::function<Instant()> clock, QObject* parent)
+    : SyncLineTimer(std::move(clock), &SyncLine::nextChange, parent)
+{ }
+
+SyncLineTimer::SyncLineTimer(std::function<Instant()> clock, NextChange nextChange, QObject* parent)
     : QObject(parent)
     , clock_(std::move(clock))
+    , nextChange_(std::move(nextChange))
     , timer_(this)
 {
     timer_.setObjectName(QStringLiteral("syncLineTimer"));
@@ -79,7 +84,7 @@ void SyncLineTimer::reword()
 {
     const Instant now = clock_();
     worded_ = true;
-    next_ = SyncLine::nextChange(synced_, now);
+    next_ = nextChange_(synced_, now);
     timer_.stop();
     if (next_) {
         const Seconds wait = std::clamp(*next_ - now, Seconds {0}, kLongestWait);

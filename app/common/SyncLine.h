@@ -33,7 +33,13 @@ class SyncLineTimer final : public QObject {
     Q_OBJECT
 
 public:
+    // When a wording of the age changes next after `now`; none while it has nothing to wait for.
+    using NextChange = std::function<std::optional<Instant>(std::optional<Instant> synced, Instant now)>;
+
+    // Steps of SyncLine's wording.
     explicit SyncLineTimer(std::function<Instant()> clock, QObject* parent = nullptr);
+    // Steps of another wording of the same age (the widget's).
+    SyncLineTimer(std::function<Instant()> clock, NextChange nextChange, QObject* parent = nullptr);
 
     std::optional<Instant> synced() const { return synced_; }
     void setSynced(std::optional<Instant> synced);
@@ -50,6 +56,7 @@ signals:
 
 private:
     std::function<Instant()> clock_;
+    NextChange nextChange_;
     std::optional<Instant> synced_;
     std::optional<Instant> next_;
     bool worded_ = false;

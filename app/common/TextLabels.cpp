@@ -72,6 +72,12 @@ void ElidedLabel::setFullText(const QString& text)
     elide();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    mode_ = mode;
+    elide();
+}
+
 bool ElidedLabel::isElided() const
 {
     return QLabel::text() != fullText_;
@@ -106,8 +112,7 @@ void ElidedLabel::changeEvent(QEvent* event)
 
 void ElidedLabel::elide()
 {
-    const QString shown
-        = QFontMetrics(font()).elidedText(fullText_, Qt::ElideRight, std::max(contentsRect().width(), 0));
+    const QString shown = QFontMetrics(font()).elidedText(fullText_, mode_, std::max(contentsRect().width(), 0));
     if (shown != QLabel::text())
         setText(shown);
     setToolTip(shown != fullText_ ? Qt::convertFromPlainText(fullText_) : QString());

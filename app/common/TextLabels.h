@@ -36,6 +36,8 @@ public:
 
     void setFullText(const QString& text);
     const QString& fullText() const { return fullText_; }
+    // Where the ellipsis goes; at the end unless set.
+    void setElideMode(Qt::TextElideMode mode);
     bool isElided() const;
 
     QSize sizeHint() const override;
@@ -49,6 +51,7 @@ private:
     void elide();
 
     QString fullText_;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 } // namespace vesk

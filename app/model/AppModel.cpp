@@ -178,7 +178,7 @@ void AppModel::setOpenWindowAction(OpenWindowAction action)
 
 void AppModel::updateStartupProblems()
 {
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = services_.problems;
     if (startupError_)
         problems.push_back(*startupError_);
     if (auto stored = defaults_.problem(); !stored.empty())

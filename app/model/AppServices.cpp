@@ -34,8 +34,12 @@ AppServices AppServices::production()
     services.widgets = std::make_shared<DBusWidgetCenter>();
     services.scheduler = std::make_shared<BootClockPollScheduler>();
     services.cachePath = &standardCachePath;
-    services.makeSyncRunner
-        = [](std::shared_ptr<MeasurementCache> cache) { return CoordinatorSyncRunner::make(std::move(cache)); };
+    const auto hosts = GitHubHosts::fromEnvironment();
+    if (hosts.refusal)
+        services.problems.push_back(*hosts.refusal);
+    services.makeSyncRunner = [hosts](std::shared_ptr<MeasurementCache> cache) {
+        return CoordinatorSyncRunner::make(std::move(cache), hosts);
+    };
     services.unregisterLoginItem = [] { return LoginItem::unregisterIfRegistered(); };
     return services;
 }

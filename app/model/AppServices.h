@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/Instant.h"
 
@@ -41,10 +42,14 @@ struct AppServices {
     CachePath cachePath;
     SyncRunnerFactory makeSyncRunner;
     LoginItemRemoval unregisterLoginItem = [] { return std::optional<std::string>(); };
+    // What was found wrong while the layers were made (test hosts that are refused, say); the model shows these
+    // first among its start-up problems, and the program says them on standard error.
+    std::vector<std::string> problems;
 
     // The defaults file, the keyring, desktop notifications, logind on the system bus, the widget signal on the
     // session bus, the boot-clock scheduler, the cache in the application's data folder and the sync
-    // coordinator over curl against the hosts of the environment. Needs the Qt application object.
+    // coordinator over curl against the hosts of the environment (refused test hosts are a problem, and no
+    // request is sent). Needs the Qt application object.
     static AppServices production();
     // <data>/Veskograph/cache.sqlite, creating the folder (0700) when missing.
     static std::filesystem::path standardCachePath();

@@ -1,6 +1,7 @@
 #include "app/model/SyncRunner.h"
 
 #include "github/CurlTransport.h"
+#include "sync/SearchLimitMemory.h"
 
 namespace vesk {
 
@@ -12,6 +13,7 @@ std::shared_ptr<CoordinatorSyncRunner> CoordinatorSyncRunner::make(std::shared_p
     GitHubHosts hosts, GitHubClient::Clock now, SearchRateLimiter::Sleeper sleep)
 {
     auto limiter = std::make_shared<SearchRateLimiter>(now, std::move(sleep));
+    keepSearchLimits(*limiter, cache);
     GitHubClient client(std::make_shared<CurlTransport>(), std::move(limiter), std::move(hosts), std::move(now));
     return std::make_shared<CoordinatorSyncRunner>(SyncCoordinator(std::move(client), std::move(cache)));
 }

@@ -31,7 +31,7 @@ public:
     explicit CoordinatorSyncRunner(SyncCoordinator coordinator);
 
     // The coordinator over `cache` and a client with the curl transport, the hosts, and one search rate limiter
-    // on the given clock and sleeper.
+    // on the given clock and sleeper, which starts from the searches `cache` remembers of earlier runs.
     static std::shared_ptr<CoordinatorSyncRunner> make(std::shared_ptr<MeasurementCache> cache,
         GitHubHosts hosts = GitHubHosts::fromEnvironment(), GitHubClient::Clock now = &currentInstant,
         SearchRateLimiter::Sleeper sleep = &steadySleep);

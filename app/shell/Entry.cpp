@@ -117,11 +117,16 @@ int runApplication(
     const SingleInstance::Claim claim = instance.claim();
     if (claim.role == SingleInstance::Role::forwarded)
         return 0;
-    if (claim.role == SingleInstance::Role::failed)
-        std::cerr << "veskograph: " << claim.problem << "; later starts cannot reach this one\n";
+    if (claim.role == SingleInstance::Role::failed) {
+        std::cerr << "veskograph: " << claim.problem
+                  << "; Veskograph does not start unguarded, as two copies would overwrite each other's settings\n";
+        return 1;
+    }
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AppEnvironment environment = AppEnvironment::production();
+    for (const auto& problem : environment.services.problems)
+        std::cerr << "veskograph: " << problem << "\n";
     environment.platformPalette = QApplication::palette();
     VeskographApp app(std::move(environment));
     QObject::connect(&instance, &SingleInstance::openRequested, &app, &VeskographApp::openURLs);

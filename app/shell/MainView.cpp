@@ -7,7 +7,8 @@
 
 #include "app/dashboard/DashboardView.h"
 #include "app/model/AppModel.h"
-#include "app/shell/SectionPlaceholders.h"
+#include "app/settings/SettingsView.h"
+#include "app/widgets/WidgetsView.h"
 
 namespace vesk {
 
@@ -92,10 +93,9 @@ QWidget* MainView::makeSection(Tab tab)
         return new DashboardView(
             model_, [this](SettingsAnchor anchor) { openSettings(anchor); }, sectionArea_);
     case Tab::widgets:
-        return new SectionPlaceholder(
-            tr("Widgets"), tr("Setting up the desktop widget comes in a later version."), sectionArea_);
+        return new WidgetsView(model_, sectionArea_);
     case Tab::settings:
-        return new SettingsPlaceholder(settingsFocus_, sectionArea_);
+        return new SettingsView(services_, settingsFocus_, sectionArea_);
     }
     return nullptr;
 }

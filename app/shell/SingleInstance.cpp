@@ -77,6 +77,30 @@ bool peerIsThisUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == ::getuid();
 }
 
+// What stands at `path` when it is not what belongs there ("a folder", "a symbolic link", ...); none when the
+// path is free or holds the expected kind (`wanted`, an S_IFMT value). Links are looked at, never followed.
+std::optional<std::string> obstacle(const std::filesystem::path& path, mode_t wanted)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const mode_t kind = info.st_mode & S_IFMT;
+    if (kind == wanted)
+        return std::nullopt;
+    switch (kind) {
+    case S_IFLNK:
+        return "a symbolic link";
+    case S_IFDIR:
+        return "a folder";
+    case S_IFREG:
+        return "a file";
+    case S_IFSOCK:
+        return "a socket";
+    default:
+        return "a device or pipe";
+    }
+}
+
 bool sendAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -108,11 +132,7 @@ public:
         timer_.start(SingleInstance::kReadTimeout);
         read();
     }
-    ~Connection() override
-    {
-        notifier_.setEnabled(false);
-        ::close(fd_);
-    }
+    ~Connection() override { close(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -150,8 +170,10 @@ private:
             return;
         done_ = true;
         timer_.stop();
-        notifier_.setEnabled(false);
-        --instance_.connections_;
+        // Closed now, not when the event loop gets round to deleting this: a burst of connections would
+        // otherwise hold a descriptor each until then.
+        close();
+        instance_.connectionClosed();
         const qsizetype end = buffer_.indexOf('\n');
         const bool complete = end >= 0 || closedByPeer;
         const QByteArray word = end < 0 ? buffer_ : buffer_.left(end);
@@ -160,6 +182,13 @@ private:
         deleteLater();
         if (open)
             emit instance_.openRequested();
+    }
+
+    void close()
+    {
+        notifier_.setEnabled(false);
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
     }
 
     int fd_;
@@ -189,7 +218,7 @@ SingleInstance::~SingleInstance()
     // The connections, children, go after this: each closes its own socket.
     if (listener_ < 0)
         return;
-    delete incoming_;
+    delete std::exchange(incoming_, nullptr);
     ::close(listener_);
     ::unlink(socketPath().c_str());
 }
@@ -205,9 +234,16 @@ SingleInstance::Claim SingleInstance::claim()
         return {Role::failed, "no private runtime folder for the single-instance socket"};
     if (!addressOf(socketPath()))
         return {Role::failed, "the path " + socketPath().string() + " is too long for a socket"};
-    QLockFile lock(qPath(*folder_ / kLockName));
+    // Whatever else stands where the lock or the socket belongs is someone's: never followed, never removed.
+    const auto lockPath = *folder_ / kLockName;
+    if (const auto what = obstacle(lockPath, S_IFREG))
+        return {Role::failed, "there is " + *what + " at " + lockPath.string() + ", where Veskograph keeps its lock"};
+    if (const auto what = obstacle(socketPath(), S_IFSOCK))
+        return {
+            Role::failed, "there is " + *what + " at " + socketPath().string() + ", where Veskograph keeps its socket"};
+    QLockFile lock(qPath(lockPath));
     if (!lock.tryLock(static_cast<int>(kLockTimeout.count())))
-        return {Role::failed, "another start of Veskograph holds " + (*folder_ / kLockName).string()};
+        return {Role::failed, "another start of Veskograph holds " + lockPath.string()};
     const Claim forwarded = forward();
     if (forwarded.role == Role::forwarded)
         return forwarded;
@@ -238,8 +274,10 @@ SingleInstance::Claim SingleInstance::listen()
     const auto failure = [&](const std::string& what) {
         return Claim {Role::failed, "could not listen on " + path.string() + ": " + what + ": " + lastError()};
     };
-    // Nothing answered under the lock, so a socket file there was left by a copy that is gone.
-    ::unlink(path.c_str());
+    // Nothing answered under the lock, so a socket there was left by a copy that is gone (claim() has made sure
+    // it is a socket, if anything).
+    if (!obstacle(path, S_IFSOCK))
+        ::unlink(path.c_str());
 
     // Bound in a new folder of the user's alone, narrowed to the user, and only then moved into place: the socket
     // is never reachable with wider rights.
@@ -272,19 +310,32 @@ SingleInstance::Claim SingleInstance::listen()
 
 void SingleInstance::acceptConnections()
 {
-    while (true) {
+    // A bounded batch per turn of the event loop; the notifier fires again while more are waiting.
+    for (int batch = 0; batch < kMaxConnections * 4; ++batch) {
+        if (connections_ >= kMaxConnections) {
+            // The rest wait in the socket's backlog, costing no descriptor, until one of these closes.
+            incoming_->setEnabled(false);
+            return;
+        }
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             return; // none left (or none to be had now)
         }
-        if (connections_ >= kMaxConnections || !peerIsThisUser(fd)) {
+        if (!peerIsThisUser(fd)) {
             ::close(fd);
             continue;
         }
         new Connection(fd, *this);
     }
+}
+
+void SingleInstance::connectionClosed()
+{
+    --connections_;
+    if (incoming_ != nullptr && connections_ < kMaxConnections)
+        incoming_->setEnabled(true);
 }
 
 } // namespace vesk

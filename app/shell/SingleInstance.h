@@ -26,7 +26,7 @@ public:
     static constexpr qsizetype kMaxMessageBytes = 64;
     // How long a connection may take to say its word.
     static constexpr std::chrono::milliseconds kReadTimeout {2000};
-    // Connections handled at once; more are closed at once.
+    // Connections handled at once; more wait unaccepted until one of them closes.
     static constexpr int kMaxConnections = 8;
 
     enum class Role {
@@ -34,7 +34,8 @@ public:
         first,
         // Another copy answered and was told to open its window: this one should exit.
         forwarded,
-        // Neither: `problem` says why (no runtime folder, the socket could not be made).
+        // Neither: `problem` says why and where (no runtime folder, something else where the lock or the
+        // socket belongs, the socket could not be made). The program must not run unguarded then.
         failed,
     };
     struct Claim {
@@ -53,7 +54,9 @@ public:
 
     // Connects first: a copy that answers is told "open" (forwarded). When nothing answers, a socket file left
     // behind by a copy that died is replaced and this copy listens (first). Probe and listen happen under a
-    // lock file, so two copies started together cannot both listen.
+    // lock file, so two copies started together cannot both listen. Anything but a file where the lock
+    // belongs, or anything but a socket where the socket belongs (a folder, a symbolic link), fails at once
+    // and is left as it is.
     Claim claim();
     bool isListening() const { return listener_ >= 0; }
 
@@ -65,6 +68,7 @@ private:
     class Connection;
 
     void acceptConnections();
+    void connectionClosed();
     Claim forward();
     Claim listen();
 

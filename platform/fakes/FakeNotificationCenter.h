@@ -17,6 +17,8 @@ public:
 
     Authorization authorization = Authorization::authorized;
     bool deferAnswers = false;
+    // Whether the desktop has notification settings to open.
+    bool settingsAvailable = true;
     std::vector<Post> posts;
     int queries = 0, requests = 0, removals = 0, settingsOpened = 0;
 
@@ -38,7 +40,7 @@ public:
     bool openSettings() override
     {
         ++settingsOpened;
-        return true;
+        return settingsAvailable;
     }
 
     void click(const QString& identifier) { emit activated(identifier); }

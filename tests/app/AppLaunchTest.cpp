@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <QApplication>
 #include <QProcess>
 
@@ -109,4 +112,50 @@ TEST_F(AppLaunch, TheProgramAnswersHelpAndVersionWithoutADisplayAndRefusesUnknow
         const QString output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
         EXPECT_TRUE(output.contains(QLatin1String(c.output))) << output.toStdString();
     }
+}
+
+TEST_F(AppLaunch, AGuardThatCannotBeHadEndsTheStartWithTheReason)
+{
+    const auto socket = runtime.path() / SingleInstance::kSocketName;
+    const auto lock = runtime.path() / SingleInstance::kLockName;
+    struct Case {
+        std::function<void()> make;
+        std::filesystem::path at;
+        const char* what;
+    };
+    const Case cases[] {
+        {[&] { std::filesystem::create_directory(socket); }, socket, "a folder"},
+        {[&] { std::filesystem::create_symlink(runtime.path() / "elsewhere", lock); }, lock, "a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        QProcess program;
+        program.start(QStringLiteral(VESK_APP_PROGRAM), {});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const std::string output = program.readAllStandardError().toStdString();
+        EXPECT_NE(output.find(c.what), std::string::npos) << output;
+        EXPECT_NE(output.find(c.at.string()), std::string::npos) << output;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.at))) << "left as it was";
+        std::filesystem::remove_all(c.at);
+    }
+}
+
+TEST_F(AppLaunch, ARefusedTestHostIsSaidAtStart)
+{
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QStringLiteral("http://127.08.0.1:1"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VESK_APP_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray output;
+    ASSERT_TRUE(processEventsUntil([&] {
+        program.waitForReadyRead(50);
+        output += program.readAllStandardError();
+        return output.contains("VESKOGRAPH_GITHUB_API_URL must name a test server on this machine");
+    })) << output.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
 }

@@ -4,14 +4,11 @@
 
 #include <QTest>
 
-#include "app-tests/ScreenFixture.h"
+#include "app-tests/ScreenEndToEnd.h"
 #include "app/common/TextLabels.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DayCard.h"
 #include "app/dashboard/PullRequestRow.h"
-#include "app/model/SyncRunner.h"
-#include "support/FakeGitHub.h"
-#include "support/SimulatedGitHub.h"
 #include "views/DayText.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewWidgets.h"
@@ -23,40 +20,11 @@ namespace {
 
 const std::string kToken = "github_pat_11AAAAAAA0octoDashboard";
 
-// The dashboard over the model with the real coordinator, over curl, against the simulated GitHub on loopback;
-// the other layers are the usual fakes, the cache a real file.
-struct DashboardEndToEnd : ScreenTest {
-    FakeGitHub server;
-    SimulatedGitHub github {server};
-
+// The dashboard against the simulated GitHub, 300 pull requests over 120 days.
+struct DashboardEndToEnd : ScreenEndToEnd {
     DashboardEndToEnd()
-    {
-        server.setClock(clock.clock());
-        github.setAdvanceClock([this](Seconds by) { clock.advance(by); });
-        github.addAccount("octo", kToken);
-        const Instant to = clock.now() - Seconds {3600};
-        github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(300, to - Seconds {120 * 86400.0}, to));
-    }
-
-    // The model's transport keeps its connection to the server open: it goes first, so that the server does not
-    // wait out its keep-alive time when it stops.
-    ~DashboardEndToEnd() override
-    {
-        window.reset();
-        model.reset();
-    }
-
-    void startSynced()
-    {
-        auto real = services();
-        real.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
-            cache = opened;
-            return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
-        };
-        model = std::make_unique<AppModel>(std::move(real));
-        QCoreApplication::processEvents();
-        settle();
-    }
+        : ScreenEndToEnd(kToken, 300, 120)
+    { }
 };
 
 } // namespace

@@ -11,10 +11,11 @@
 
 #include "app-tests/ShellFixture.h"
 #include "app/common/TextEditing.h"
+#include "app/settings/SettingsView.h"
 #include "app/shell/Appearance.h"
 #include "app/shell/MainView.h"
 #include "app/shell/SectionPicker.h"
-#include "app/shell/SectionPlaceholders.h"
+#include "app/widgets/WidgetsView.h"
 #include "platform/LoginItem.h"
 
 using namespace vesk;
@@ -58,7 +59,7 @@ struct MainViewTest : AppModelTest {
         return *view;
     }
 
-    SettingsPlaceholder* settingsSection() const { return qobject_cast<SettingsPlaceholder*>(view->section()); }
+    SettingsView* settingsSection() const { return qobject_cast<SettingsView*>(view->section()); }
 };
 
 } // namespace
@@ -151,13 +152,14 @@ TEST_F(MainViewTest, OpenSettingsSwitchesToSettingsAndRevealsThePlaceEachTimeItI
     EXPECT_EQ(view->picker().shownIndex(), 2);
     auto* section = settingsSection();
     ASSERT_NE(section, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return section->revealCount() == 1; }));
-    EXPECT_EQ(section->revealed(), SettingsAnchor::token);
+    QSignalSpy revealed(section, &SettingsView::revealed);
+    ASSERT_TRUE(processEventsUntil([&] { return revealed.count() == 1; }));
+    EXPECT_EQ(revealed.at(0).at(0).value<SettingsAnchor>(), SettingsAnchor::token);
     EXPECT_EQ(view->settingsFocus().value(), std::nullopt) << "cleared once revealed";
 
     // Again, from within Settings: the same section reveals it once more.
     view->openSettings(SettingsAnchor::token);
-    ASSERT_TRUE(processEventsUntil([&] { return section->revealCount() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return revealed.count() == 2; }));
     EXPECT_EQ(settingsSection(), section);
 
     // Switching with the picker leaves the request alone.
@@ -178,6 +180,7 @@ TEST_F(MainViewTest, EachTabChangeBuildsTheSectionAnew)
 
     QTest::mouseClick(view->picker().segment(1), Qt::LeftButton);
     EXPECT_EQ(view->tab(), Tab::widgets);
+    EXPECT_NE(qobject_cast<WidgetsView*>(view->section()), nullptr);
     writeArtifact(*view, QStringLiteral("main-widgets"));
     QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
     EXPECT_EQ(view->tab(), Tab::dashboard);

@@ -78,17 +78,24 @@ DashboardView& ScreenTest::showDashboard(QSize size)
 {
     if (!model)
         start();
+    dashboard = new DashboardView(*model, [this](SettingsAnchor anchor) { anchors.push_back(anchor); });
+    showScreen(dashboard, size);
+    return *dashboard;
+}
+
+void ScreenTest::showScreen(QWidget* screen, QSize size, bool dark)
+{
+    if (!model)
+        start();
     window = std::make_unique<QWidget>();
-    setAppearance(*window, false);
+    setAppearance(*window, dark);
     setVeskTheme(*window, model->settings().theme.resolved());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    dashboard = new DashboardView(*model, [this](SettingsAnchor anchor) { anchors.push_back(anchor); });
-    layout->addWidget(dashboard);
+    layout->addWidget(screen);
     window->resize(size);
     window->show();
     settleLayout();
-    return *dashboard;
 }
 
 void ScreenTest::syncWith(FakeSyncRunner::Script script)

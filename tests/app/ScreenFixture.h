@@ -51,6 +51,9 @@ struct ScreenTest : AppModelTest {
 
     // Starts the model (unless started) and shows the dashboard in a window of that size.
     DashboardView& showDashboard(QSize size = {780, 860});
+    // Starts the model (unless started) and shows a screen made over it in a themed window of that size and
+    // appearance, as the program shows its screens.
+    void showScreen(QWidget* screen, QSize size, bool dark = false);
     // Lets one sync run with the script and the event loop deliver its results.
     void syncWith(FakeSyncRunner::Script script);
     // A sync that fills the cache with `sampleCalendar` and `pullRequests` and verifies every token as octo's.

@@ -49,8 +49,9 @@ public:
 
     GitHubHosts hosts() const
     {
-        const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-        return {base, base};
+        GitHubHosts hosts;
+        hosts.apiBaseURL = hosts.webBaseURL = "http://127.0.0.1:" + std::to_string(port_);
+        return hosts;
     }
 
 private:

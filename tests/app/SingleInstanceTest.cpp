@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,7 +101,7 @@ TEST_F(SingleInstanceTest, ASilentConnectionHoldsUpNobody)
     EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
 }
 
-TEST_F(SingleInstanceTest, ConnectionsBeyondTheLimitAreClosedUnread)
+TEST_F(SingleInstanceTest, ConnectionsBeyondTheLimitWaitUntilOneCloses)
 {
     SingleInstance first(runtime.path());
     ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
@@ -116,26 +118,65 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheLimitAreClosedUnread)
         silent.back()->flush();
     }
     QLocalSocket extra;
-    ASSERT_TRUE(connectSocket(extra));
+    ASSERT_TRUE(connectSocket(extra)); // into the backlog
     extra.write("open\n");
     extra.flush();
-    EXPECT_TRUE(processEventsUntil([&] { return extra.state() == QLocalSocket::UnconnectedState; }))
-        << "the connection over the limit is closed";
+    extra.disconnectFromServer();
+    // While the eight are busy the guard takes no ninth, so it has not read its word.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(opened.count(), 0);
 
-    // Hanging up after "op" says nothing; once the guard has seen that, there is room again. Each try waits
-    // until the guard has closed it, so at most one of them is taken.
+    // Hanging up after "op" says nothing; the room it leaves lets the waiting one in, and its word counts.
     silent.clear();
-    ASSERT_TRUE(processEventsUntil([&] {
-        QLocalSocket retry;
-        if (!connectSocket(retry))
-            return false;
-        retry.write("open\n");
-        retry.flush();
-        processEventsUntil([&] { return retry.state() == QLocalSocket::UnconnectedState; });
-        QCoreApplication::processEvents();
-        return opened.count() >= 1;
-    }));
-    EXPECT_EQ(opened.count(), 1) << "the word sent over the limit was never read";
+    EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailureAndIsLeftAlone)
+{
+    // Another copy's live socket elsewhere: a link to it must not be followed.
+    TempDir elsewhere;
+    SingleInstance other(elsewhere.path());
+    ASSERT_EQ(other.claim().role, SingleInstance::Role::first);
+    QSignalSpy reached(&other, &SingleInstance::openRequested);
+    const auto lock = runtime.path() / SingleInstance::kLockName;
+    const auto socket = runtime.path() / SingleInstance::kSocketName;
+    const auto target = elsewhere.path() / "kept-file";
+    std::ofstream(target) << "kept";
+
+    struct Case {
+        const char* what;
+        std::filesystem::path at;
+        std::function<void()> make;
+        bool isLink;
+    };
+    const Case cases[] {
+        {"a folder", socket, [&] { std::filesystem::create_directory(socket); }, false},
+        {"a symbolic link", socket, [&] { std::filesystem::create_symlink(other.socketPath(), socket); }, true},
+        {"a file", socket, [&] { std::ofstream(socket) << "x"; }, false},
+        {"a symbolic link", lock, [&] { std::filesystem::create_symlink(target, lock); }, true},
+        {"a folder", lock, [&] { std::filesystem::create_directory(lock); }, false},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        SingleInstance instance(runtime.path());
+        const auto claim = instance.claim();
+        const std::string label = std::string(c.what) + " at " + c.at.filename().string();
+        EXPECT_EQ(claim.role, SingleInstance::Role::failed) << label;
+        EXPECT_NE(claim.problem.find(c.what), std::string::npos) << claim.problem;
+        EXPECT_NE(claim.problem.find(c.at.string()), std::string::npos) << claim.problem;
+        EXPECT_FALSE(instance.isListening()) << label;
+        EXPECT_EQ(std::filesystem::is_symlink(c.at), c.isLink) << label << " is left as it was";
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.at))) << label;
+        std::filesystem::remove_all(c.at);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reached.count(), 0) << "the other copy was never told anything";
+    EXPECT_TRUE(std::filesystem::exists(other.socketPath()));
+    std::ifstream kept(target);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "kept");
 }
 
 TEST_F(SingleInstanceTest, ASocketPathTooLongForASocketIsAFailureWithTheReason)

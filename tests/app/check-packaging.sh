@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks the desktop files there: the entry (valid, the handler
-# of veskograph:// links, starting the installed program with the link as %u), the AppStream metainfo (valid,
-# offline) and the icon.
+# Installs the build into a temporary prefix and checks the desktop files there: the application's entry (valid,
+# the handler of veskograph:// links, starting the installed program with the link as %u), the widget host's
+# entry (valid, starting the installed widget program in the small size, its actions in each size), the AppStream
+# metainfo (valid, offline) and the icon.
 #   check-packaging.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -10,16 +11,30 @@ trap 'rm -rf "$(dirname "$prefix")"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 entry="$prefix/share/applications/org.veskograph.Veskograph.desktop"
+widget_entry="$prefix/share/applications/org.veskograph.Veskograph.Widget.desktop"
 metainfo="$prefix/share/metainfo/org.veskograph.Veskograph.metainfo.xml"
 icon="$prefix/share/icons/hicolor/scalable/apps/org.veskograph.Veskograph.svg"
-for file in "$entry" "$metainfo" "$icon" "$prefix/share/icons/hicolor/48x48/apps/org.veskograph.Veskograph.png" \
-    "$prefix/bin/veskograph"; do
+for file in "$entry" "$widget_entry" "$metainfo" "$icon" \
+    "$prefix/share/icons/hicolor/48x48/apps/org.veskograph.Veskograph.png" "$prefix/bin/veskograph" \
+    "$prefix/bin/veskograph-widget"; do
     [[ -f "$file" ]] || { echo "not installed: $file" >&2; exit 1; }
 done
 desktop-file-validate "$entry"
+desktop-file-validate "$widget_entry"
 appstreamcli validate --no-net "$metainfo"
-grep -qx 'MimeType=x-scheme-handler/veskograph;' "$entry" || { echo "no URL scheme handler in $entry" >&2; exit 1; }
-expected="Exec=\"$prefix/bin/veskograph\" %u"
-grep -qxF "$expected" "$entry" || { echo "expected $expected in:" >&2; cat "$entry" >&2; exit 1; }
+expect_line() { # FILE LINE
+    grep -qxF "$2" "$1" || { echo "expected $2 in:" >&2; cat "$1" >&2; exit 1; }
+}
+expect_line "$entry" 'MimeType=x-scheme-handler/veskograph;'
+expect_line "$entry" "Exec=\"$prefix/bin/veskograph\" %u"
+expect_line "$widget_entry" 'Name=Veskograph Widget'
+expect_line "$widget_entry" 'Actions=small;medium;large;'
+widget_exec="Exec=\"$prefix/bin/veskograph-widget\" --size"
+[[ $(grep -cxF "$widget_exec small" "$widget_entry") == 2 ]] || { echo "expected $widget_exec small twice" >&2; exit 1; }
+for size in medium large; do
+    expect_line "$widget_entry" "$widget_exec $size"
+done
+if grep -q 'MimeType' "$widget_entry"; then echo "the widget host handles no links" >&2; exit 1; fi
+"$prefix/bin/veskograph-widget" --version >/dev/null # the installed host starts
 grep -q '<svg' "$icon"
 echo "packaging checked in $prefix"

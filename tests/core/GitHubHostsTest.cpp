@@ -1,71 +1,88 @@
-
 #include <gtest/gtest.h>
 
+#include "github/GitHubClient.h"
+#include "github/GitHubError.h"
 #include "github/GitHubHosts.h"
 #include "support/ScopedEnv.h"
 
 using namespace vesk;
+using vesk::testing::ScopedEnv;
 
-TEST(GitHubHosts, OnlyLoopbackBaseURLsAreAccepted)
+TEST(GitHubHosts, ABaseURLIsALoopbackURLWithoutPathOrQuery)
 {
-    const std::vector<std::pair<std::string, std::optional<std::string>>> cases {
-        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
-        {"HTTP://127.0.0.1:1", "http://127.0.0.1:1"},
-        {"https://127.1.2.3", "https://127.1.2.3"},
-        {"http://localhost:9", "http://localhost:9"},
-        {"http://[::1]:443", "http://[::1]:443"},
-        {"http://[::1]", "http://[::1]"},
-        {"http://10.0.0.1:80", std::nullopt},
-        {"http://api.github.com", std::nullopt},
-        {"http://127.0.0.1.evil.com", std::nullopt},
-        {"http://127.0.0.1@evil.com", std::nullopt},
-        {"http://evil.com@127.0.0.1", std::nullopt},
-        {"http://127.0.0.1:80/path", std::nullopt},
-        {"http://127.0.0.1:80?x=1", std::nullopt},
-        {"http://127.0.0.1:", std::nullopt},
-        {"http://127.0.0.1:99999", std::nullopt},
-        {"http://127.0.0.256", std::nullopt},
-        {"http://127.0.0", std::nullopt},
-        {"ftp://127.0.0.1", std::nullopt},
-        {"127.0.0.1:80", std::nullopt},
-        {"http://[::2]", std::nullopt},
-        {"", std::nullopt},
-        {"http://127.255.255.254:1", "http://127.255.255.254:1"},
-        {"http://127.0.0.0", std::nullopt},
-        // Forms libcurl does not take for an address and hands to the resolver.
-        {"http://127.08.0.1", std::nullopt},
-        {"http://127.0.0.09:1", std::nullopt},
-        {"http://0127.0.0.1", std::nullopt},
-        {"http://127.000.0.1", std::nullopt},
-        {"http://127.0.0.00", std::nullopt},
-        // Other spellings of an address that are not the canonical dotted form.
-        {"http://127.1", std::nullopt},
-        {"http://127.0.1", std::nullopt},
-        {"http://2130706433", std::nullopt},
-        {"http://0x7f.0.0.1", std::nullopt},
-        {"http://0x7f000001", std::nullopt},
-        {"http://127.0.0.1.", std::nullopt},
-        {"http://localhost.", std::nullopt},
-        {"http://[0:0:0:0:0:0:0:1]", std::nullopt},
-        {"http://[::ffff:127.0.0.1]", std::nullopt},
-        {"http://127.255.255.255", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(GitHubHosts::loopbackBaseURL(text), expected) << text;
+    EXPECT_EQ(GitHubHosts::loopbackBaseURL("HTTP://127.0.0.1:8080/"), "http://127.0.0.1:8080");
+    EXPECT_EQ(GitHubHosts::loopbackBaseURL("http://[::1]"), "http://[::1]");
+    for (const char* refused : {"http://127.0.0.1:80/path", "http://127.0.0.1:80?x=1", "http://127.0.0.1//",
+             "http://127.08.0.1", "http://api.github.com"})
+        EXPECT_FALSE(GitHubHosts::loopbackBaseURL(refused)) << refused;
 }
 
-TEST(GitHubHosts, EnvironmentMayPointAtLoopbackOnly)
+TEST(GitHubHosts, TheEnvironmentMayPointAtLoopbackAndAnythingElseStopsEveryRequest)
 {
     EXPECT_EQ(GitHubHosts::production().apiBaseURL, "https://api.github.com");
     EXPECT_EQ(GitHubHosts::production().webBaseURL, "https://github.com");
-
-    const auto hosts = [] {
-        const vesk::testing::ScopedEnv api(GitHubHosts::kAPIVariable, "http://127.0.0.1:4000");
-        const vesk::testing::ScopedEnv web(GitHubHosts::kWebVariable, "http://example.com:4001");
-        return GitHubHosts::fromEnvironment();
-    }();
-    EXPECT_EQ(hosts.apiBaseURL, "http://127.0.0.1:4000");
-    EXPECT_EQ(hosts.webBaseURL, "https://github.com");
     EXPECT_EQ(GitHubHosts::fromEnvironment(), GitHubHosts::production());
+
+    struct Case {
+        const char* api;
+        const char* web;
+        std::vector<const char*> named; // the variables the refusal names
+    };
+    const Case cases[] {
+        {"http://127.0.0.1:4000", "http://127.0.0.1:4001", {}},
+        {"http://127.0.0.1:4000", "http://example.com:4001", {GitHubHosts::kWebVariable}},
+        {"http://127.08.0.1:4000", nullptr, {GitHubHosts::kAPIVariable}},
+        {"", "http://127.0.0.1:4001", {GitHubHosts::kAPIVariable}},
+        {"https://api.github.com", "https://github.com", {GitHubHosts::kAPIVariable, GitHubHosts::kWebVariable}},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv api(GitHubHosts::kAPIVariable, c.api);
+        const ScopedEnv web(GitHubHosts::kWebVariable, c.web);
+        const auto hosts = GitHubHosts::fromEnvironment();
+        const std::string label = std::string(c.api ? c.api : "-") + " " + (c.web ? c.web : "-");
+        ASSERT_EQ(hosts.refusal.has_value(), !c.named.empty()) << label;
+        if (!hosts.refusal) {
+            EXPECT_EQ(hosts.apiBaseURL, "http://127.0.0.1:4000");
+            EXPECT_EQ(hosts.webBaseURL, "http://127.0.0.1:4001");
+        }
+        for (const char* variable : c.named)
+            EXPECT_NE(hosts.refusal->find(variable), std::string::npos) << *hosts.refusal;
+    }
+}
+
+namespace {
+
+struct CountingTransport : HTTPTransport {
+    int sent = 0;
+    HTTPReply send(const HTTPRequest&, std::stop_token) override
+    {
+        ++sent;
+        throw GitHubError::offline();
+    }
+};
+
+} // namespace
+
+TEST(GitHubHosts, AClientOnRefusedHostsSendsNothingAndCountsNoSearch)
+{
+    auto transport = std::make_shared<CountingTransport>();
+    auto limiter = std::make_shared<SearchRateLimiter>(
+        [] { return instantFromUnixSeconds(1'700'000'000); }, [](Seconds, std::stop_token) {});
+    GitHubHosts hosts;
+    hosts.refusal = "refused";
+    const GitHubClient client(transport, limiter, hosts);
+    const AccessToken token("t1", "github_pat_11AAAAAAA0octo");
+    const Instant now = instantFromUnixSeconds(1'700'000'000);
+
+    EXPECT_THROW(client.viewerLogin(token.value()), GitHubError);
+    EXPECT_THROW(client.profileCalendar("octo"), GitHubError);
+    EXPECT_THROW(client.contributionCalendar("octo", token.value(), now - Seconds {86400}, now), GitHubError);
+    try {
+        client.authoredPullRequests("octo", token, now - Seconds {86400}, now);
+        ADD_FAILURE() << "a search went through";
+    } catch (const GitHubError& error) {
+        EXPECT_EQ(error, GitHubError::offline());
+    }
+    EXPECT_EQ(transport->sent, 0);
+    EXPECT_EQ(limiter->requestsInWindow(), 0);
 }

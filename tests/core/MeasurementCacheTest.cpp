@@ -47,6 +47,7 @@ void fillEveryTable(MeasurementCache& cache)
     cache.replacePullRequests(
         {pr("A", "2024-03-05T10:00:00Z")}, at("2024-01-01T00:00:00Z"), false, {}, at("2024-03-06T00:00:00Z"));
     cache.save({"steps", "2024-03-05", 7});
+    cache.replaceSearchLimits({{"token-1", R"({"sent":[1.5]})"}});
 }
 
 unsigned modeOf(const std::filesystem::path& path)
@@ -81,7 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(MeasurementCacheFile, NewFileHasTheFourTablesEmpty)
+TEST_F(MeasurementCacheFile, NewFileHasItsTablesEmpty)
 {
     MeasurementCache cache(path());
     auto db = raw();
@@ -109,14 +110,16 @@ TEST_F(MeasurementCacheFile, NewFileHasTheFourTablesEmpty)
             {"createdAt", "DATETIME", 1, 0}, {"mergedAt", "DATETIME", 0, 0}}));
     EXPECT_EQ(columns("contribution_days"), (std::vector<Column> {{"day", "TEXT", 1, 1}, {"count", "INTEGER", 1, 0}}));
     EXPECT_EQ(columns("sync_state"), (std::vector<Column> {{"id", "INTEGER", 0, 1}, {"json", "TEXT", 1, 0}}));
+    EXPECT_EQ(columns("search_limits"), (std::vector<Column> {{"tokenID", "TEXT", 1, 1}, {"json", "TEXT", 1, 0}}));
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                             "'sqlite_autoindex_%'")
                   .getInt(),
         0);
     EXPECT_EQ(CacheSchema::appliedMigrations(db),
-        (std::vector<std::string> {"createDailyMeasurements", "createSourceRecords"}));
+        (std::vector<std::string> {"createDailyMeasurements", "createSourceRecords", "createSearchLimits"}));
 
-    for (const char* table : {"daily_measurements", "pull_requests", "contribution_days", "sync_state"})
+    for (const char* table :
+        {"daily_measurements", "pull_requests", "contribution_days", "sync_state", "search_limits"})
         EXPECT_EQ(rowCount(table), 0) << table;
     EXPECT_TRUE(cache.holds("anyone"));
     EXPECT_EQ(cache.syncState(), SyncState());
@@ -153,7 +156,8 @@ TEST_F(MeasurementCacheFile, ReopeningAppliesNoMigrationAndKeepsRows)
     EXPECT_EQ(reopened.calendar().at(day("2024-03-05")), 3);
     EXPECT_EQ(idsOf(reopened.pullRequests()), std::vector<std::string> {"A"});
     EXPECT_EQ(reopened.days("steps").size(), 1U);
-    EXPECT_EQ(rowCount("schema_migrations"), 2);
+    EXPECT_EQ(reopened.searchLimits().size(), 1U);
+    EXPECT_EQ(rowCount("schema_migrations"), 3);
 }
 
 TEST_F(MeasurementCacheFile, OnlyMissingMigrationsRun)
@@ -171,7 +175,7 @@ TEST_F(MeasurementCacheFile, OnlyMissingMigrationsRun)
     EXPECT_TRUE(cache.pullRequests().empty());
     auto db = raw();
     EXPECT_EQ(CacheSchema::appliedMigrations(db),
-        (std::vector<std::string> {"createDailyMeasurements", "createSourceRecords"}));
+        (std::vector<std::string> {"createDailyMeasurements", "createSourceRecords", "createSearchLimits"}));
 }
 
 TEST_F(MeasurementCacheFile, FailingMigrationThrowsAndIsUndoneWhole)
@@ -371,14 +375,27 @@ TEST(MeasurementCache, UpsertMergesRowsAndState)
     EXPECT_FALSE(state.lastFullPullRequestSync);
 }
 
+TEST_F(MeasurementCacheFile, SearchLimitsAreReplacedWholeAndOutliveAnAccountChange)
+{
+    MeasurementCache cache(path());
+    cache.replaceSearchLimits({{"a", "1"}, {"b", "2"}});
+    const auto version = cache.version();
+    cache.replaceSearchLimits({{"b", "3"}});
+    EXPECT_EQ(cache.searchLimits(), (std::map<std::string, std::string> {{"b", "3"}}));
+    EXPECT_EQ(cache.version(), version) << "readers of the measurements have nothing new to read";
+    cache.reset("someone-else");
+    EXPECT_EQ(cache.searchLimits().size(), 1U);
+}
+
 TEST_F(MeasurementCacheFile, EraseAllLeavesAUsableEmptyCache)
 {
     MeasurementCache cache(path());
     fillEveryTable(cache);
     cache.eraseAll();
-    for (const char* table : {"daily_measurements", "pull_requests", "contribution_days", "sync_state"})
+    for (const char* table :
+        {"daily_measurements", "pull_requests", "contribution_days", "sync_state", "search_limits"})
         EXPECT_EQ(rowCount(table), 0) << table;
-    EXPECT_EQ(rowCount("schema_migrations"), 2);
+    EXPECT_EQ(rowCount("schema_migrations"), 3);
     EXPECT_EQ(cache.syncState(), SyncState());
     EXPECT_TRUE(cache.holds("someone-else"));
     cache.save({"steps", "2024-03-05", 1});

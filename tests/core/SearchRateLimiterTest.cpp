@@ -181,3 +181,88 @@ TEST(SearchRateLimiter, ConcurrentCallersNeverExceedTheWindow)
     for (std::size_t i = 28; i < passed.size(); ++i)
         EXPECT_GE((passed[i] - passed[i - 28]).count(), 60.0) << i;
 }
+
+TEST(SearchRateLimiter, StartsFromWhatAnEarlierProcessKnew)
+{
+    struct Case {
+        const char* what;
+        SearchRateLimiter::Histories stored; // times relative to the clock's start, below
+        std::optional<double> firstSleep;
+    };
+    FakeTime reference;
+    const auto ago = [&](double seconds) { return reference.now - Seconds {seconds}; };
+    const auto times = [&](int count, double secondsAgo) { return std::vector<Instant>(count, ago(secondsAgo)); };
+    const std::vector<Case> cases {
+        {"a full window 30 s ago", {{"t", {times(28, 30), {}}}}, 30.0},
+        {"two tokens fill the window together", {{"a", {times(14, 10), {}}}, {"b", {times(14, 20), {}}}}, 40.0},
+        {"searches a window old count no more", {{"t", {times(28, 60), {}}}}, std::nullopt},
+        {"a hold still ahead", {{"t", {{}, ago(-20)}}}, 20.0},
+        {"a hold that has passed", {{"t", {{}, ago(5)}}}, std::nullopt},
+        {"the later of two holds", {{"a", {{}, ago(-20)}}, {"b", {{}, ago(-50)}}}, 50.0},
+        {"a search dated more than a window ahead",
+            {{"t",
+                {[&] {
+                     auto sent = times(27, 30);
+                     sent.push_back(ago(-61));
+                     return sent;
+                 }(),
+                    {}}}},
+            std::nullopt},
+        {"a search dated less than a window ahead still counts", {{"t", {times(28, -10), {}}}}, 70.0},
+        {"more searches than a window lets through", {{"t", {times(29, 30), {}}}}, std::nullopt},
+        {"a hold beyond the longest", {{"t", {{}, ago(-3601)}}}, std::nullopt},
+        {"a bad record leaves the others in force", {{"bad", {times(29, 30), {}}}, {"good", {{}, ago(-20)}}}, 20.0},
+    };
+    for (const auto& c : cases) {
+        FakeTime time;
+        auto limiter = time.limiter();
+        limiter.restore(c.stored);
+        limiter.acquire();
+        if (c.firstSleep) {
+            ASSERT_FALSE(time.sleeps.empty()) << c.what;
+            EXPECT_DOUBLE_EQ(time.sleeps.front(), *c.firstSleep) << c.what;
+        } else {
+            EXPECT_TRUE(time.sleeps.empty()) << c.what;
+        }
+    }
+}
+
+TEST(SearchRateLimiter, TheJournalHoldsEachTokensRecentSearchesAndTheHoldOfItsReplies)
+{
+    FakeTime time;
+    auto limiter = time.limiter();
+    std::vector<SearchRateLimiter::Histories> written;
+    limiter.setJournal([&](const SearchRateLimiter::Histories& histories) { written.push_back(histories); });
+
+    const Instant start = time.now;
+    limiter.acquire({}, "a");
+    time.step(10);
+    limiter.acquire({}, "b");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(
+        written.back(), (SearchRateLimiter::Histories {{"a", {{start}, {}}}, {"b", {{start + Seconds {10}}, {}}}}));
+
+    limiter.observe(5, std::nullopt, "b");
+    EXPECT_EQ(written.size(), 2u) << "nothing changed";
+    limiter.observe(0, time.now + Seconds {30}, "b");
+    EXPECT_EQ(written.back().at("b").blockedUntil, time.now + Seconds {30});
+    // Another token's reply that says searches remain ends the hold for all of them.
+    limiter.observe(3, std::nullopt, "a");
+    EXPECT_FALSE(written.back().at("b").blockedUntil);
+
+    // Searches a window old are no longer written.
+    time.step(55);
+    limiter.acquire({}, "b");
+    EXPECT_EQ(written.back(), (SearchRateLimiter::Histories {{"b", {{start + Seconds {10}, time.now}, {}}}}));
+}
+
+TEST(SearchRateLimiter, HistoriesRoundTripAsJsonAndRefuseOtherShapes)
+{
+    const SearchHistory history {
+        {instantFromReferenceSeconds(0), instantFromReferenceSeconds(86400.25)}, instantFromReferenceSeconds(90)};
+    EXPECT_EQ(history.toJson().dump(), R"({"blockedUntil":90.0,"sent":[0.0,86400.25]})");
+    EXPECT_EQ(SearchHistory::fromJson(history.toJson()), history);
+    EXPECT_EQ(SearchHistory::fromJson(Json::parse(R"({"sent":[]})")), SearchHistory {});
+    for (const char* bad : {"[]", "{}", R"({"sent":"1"})", R"({"sent":[true]})", R"({"sent":[],"blockedUntil":"x"})"})
+        EXPECT_THROW(SearchHistory::fromJson(Json::parse(bad)), DecodingError) << bad;
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
+
 #include "platform/UpdateFeed.h"
 
 using namespace vesk;
@@ -54,6 +57,9 @@ TEST(UpdateFeedTest, AddressesWeFetchAndOpen)
         {"http://github.com/o/r/releases", false, false},
         {"http://127.0.0.1:8080/feed.json", true, false},
         {"http://127.45.0.9/feed.json", true, false},
+        // The one loopback check: spellings the transport would hand to the resolver are not loopback.
+        {"http://127.08.0.1/feed.json", false, false},
+        {"http://127.1/feed.json", false, false},
         {"http://localhost:9/feed.json", true, false},
         {"http://[::1]:9/feed.json", true, false},
         {"http://128.0.0.1/feed.json", false, false},
@@ -82,27 +88,42 @@ TEST(UpdateFeedTest, DecodingIsStrict)
 
     struct Case {
         std::string bytes;
+        // Our own reason after "The update feed is not valid: ", or none for bytes that do not read as a feed.
         const char* reasonHas;
+        // What the log line says besides.
+        const char* logHas;
     };
     const std::string page = R"("url": "https://github.com/o/r/releases")";
     const std::vector<Case> table {
-        {"", "not valid JSON"},
-        {"[]", "not valid"},
-        {R"({"version": "1.4.0"})", "url"},
-        {"{" + page + "}", "version"},
-        {R"({"version": 2, )" + page + "}", "not valid"},
-        {R"({"version": "v2", )" + page + "}", "dotted numbers"},
-        {R"({"version": "2", "url": "http://github.com/o/r/releases"})", "release page"},
-        {R"({"version": "2", "url": "https://example.org/o/r/releases"})", "release page"},
+        {"", nullptr, "not valid JSON"},
+        {"[]", nullptr, "object"},
+        {R"({"version": "1.4.0"})", nullptr, "url"},
+        {"{" + page + "}", nullptr, "version"},
+        {R"({"version": 2, )" + page + "}", nullptr, "string"},
+        {std::string(300, '[') + std::string(300, ']'), nullptr, "nested too deeply"},
+        {"{\"version\": \"2\xff\", " + page + "}", nullptr, "not valid JSON"},
+        {R"({"version": "v2", )" + page + "}", "dotted numbers", nullptr},
+        {R"({"version": "2", "url": "http://github.com/o/r/releases"})", "release page", nullptr},
+        {R"({"version": "2", "url": "https://example.org/o/r/releases"})", "release page", nullptr},
         {R"({"version": "2", )" + page + R"(, "pad": ")" + std::string(UpdateFeed::kMaxFeedBytes, ' ') + "\"}",
-            "larger than 64 KiB"},
-        {std::string(300, '[') + std::string(300, ']'), "nested too deeply"},
-        {"{\"version\": \"2\xff\", " + page + "}", "not valid JSON"},
+            "larger than 64 KiB", nullptr},
     };
+    static std::vector<std::string> logged;
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.push_back(text.toStdString()); });
     for (const auto& c : table) {
+        logged.clear();
         const auto result = UpdateFeed::decode(c.bytes);
         ASSERT_FALSE(result) << c.bytes.substr(0, 80);
-        EXPECT_EQ(result.reason().rfind("The update feed is not valid: ", 0), 0u) << result.reason();
-        EXPECT_NE(result.reason().find(c.reasonHas), std::string::npos) << result.reason();
+        if (c.reasonHas) {
+            EXPECT_EQ(result.reason().rfind("The update feed is not valid: ", 0), 0u) << result.reason();
+            EXPECT_NE(result.reason().find(c.reasonHas), std::string::npos) << result.reason();
+            EXPECT_TRUE(logged.empty());
+        } else {
+            EXPECT_EQ(result.reason(), UpdateFeed::kUnreadableMessage);
+            ASSERT_EQ(logged.size(), 1u) << c.bytes.substr(0, 80);
+            EXPECT_NE(logged.front().find(c.logHas), std::string::npos) << logged.front();
+        }
     }
+    qInstallMessageHandler(previous);
 }

@@ -182,7 +182,7 @@ TEST_F(UpdaterTest, ACheckThatFindsNothingNewerEndsTheAnnouncementAndFailuresKee
     };
     const std::vector<Failure> failures {
         {"", 404, "The update feed " + feed.url() + " could not be loaded."},
-        {"<html>", 200, "The update feed is not valid: "},
+        {"<html>", 200, UpdateFeed::kUnreadableMessage},
         {R"({"version": "1.5", "url": "https://example.org/"})", 200, "The update feed is not valid: "},
     };
     for (const auto& failure : failures) {

@@ -86,7 +86,7 @@ public:
     std::string apiBaseURL() const { return baseURL(Host::api); }
     std::string webBaseURL() const { return baseURL(Host::web); }
     // Both hosts, for a client under test.
-    GitHubHosts hosts() const { return {apiBaseURL(), webBaseURL()}; }
+    GitHubHosts hosts() const { return {apiBaseURL(), webBaseURL(), std::nullopt}; }
     int port(Host host) const;
 
     // The reply for every request to this path (replaces earlier scripting of the path).

@@ -39,7 +39,11 @@ TEST(Icons, EachIconDrawsInItsColourAndStaysInsideItsSquare)
         {Icon::accountQuestion, QStringLiteral("account-question")},
         {Icon::accountCross, QStringLiteral("account-cross")}, {Icon::hourglass, QStringLiteral("hourglass")},
         {Icon::palette, QStringLiteral("palette")}, {Icon::stack, QStringLiteral("stack")},
-        {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")}};
+        {Icon::window, QStringLiteral("window")}, {Icon::power, QStringLiteral("power")},
+        {Icon::question, QStringLiteral("question")}, {Icon::lockOpen, QStringLiteral("lock-open")},
+        {Icon::eye, QStringLiteral("eye")}, {Icon::checkCircleFill, QStringLiteral("check-circle-fill")},
+        {Icon::chevronUpDown, QStringLiteral("chevron-up-down")}, {Icon::checkmark, QStringLiteral("checkmark")},
+        {Icon::location, QStringLiteral("location")}};
     for (const auto& [icon, name] : icons) {
         for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap pixmap = iconPixmap(icon, 16, ratio, QColor(0x1D, 0x1D, 0x1F));

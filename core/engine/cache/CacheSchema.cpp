@@ -33,6 +33,9 @@ const std::vector<CacheSchema::Migration>& CacheSchema::migrations()
                 "CREATE TABLE contribution_days (day TEXT NOT NULL PRIMARY KEY, count INTEGER NOT NULL CHECK (count >= "
                 "0))",
                 "CREATE TABLE sync_state (id INTEGER PRIMARY KEY, json TEXT NOT NULL)"}},
+        // Beside the sync state: what the search rate limiter knew, one row per token id, so that a restart
+        // keeps GitHub's limits.
+        {"createSearchLimits", {"CREATE TABLE search_limits (tokenID TEXT NOT NULL PRIMARY KEY, json TEXT NOT NULL)"}},
     };
     return list;
 }

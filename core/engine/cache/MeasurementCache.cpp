@@ -416,6 +416,33 @@ std::vector<CachedDay> MeasurementCache::days(std::string_view seriesID) const
     return out;
 }
 
+std::map<std::string, std::string> MeasurementCache::searchLimits() const
+{
+    static constexpr const char* table = "search_limits";
+    std::lock_guard lock(database_->mutex);
+    SQLite::Statement query(database_->connection, "SELECT tokenID, json FROM search_limits");
+    std::map<std::string, std::string> out;
+    while (query.executeStep())
+        out.emplace(textColumn(query, 0, table), textColumn(query, 1, table));
+    return out;
+}
+
+void MeasurementCache::replaceSearchLimits(const std::map<std::string, std::string>& byTokenID)
+{
+    std::lock_guard lock(database_->mutex);
+    auto& db = database_->connection;
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("DELETE FROM search_limits");
+    SQLite::Statement insert(db, "INSERT INTO search_limits (tokenID, json) VALUES (?1, ?2)");
+    for (const auto& [tokenID, text] : byTokenID) {
+        insert.bind(1, tokenID);
+        insert.bind(2, text);
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
 void MeasurementCache::eraseAll()
 {
     std::lock_guard lock(database_->mutex);
@@ -428,6 +455,7 @@ void MeasurementCache::eraseAll()
     db.exec("DELETE FROM pull_requests");
     db.exec("DELETE FROM contribution_days");
     db.exec("DELETE FROM sync_state");
+    db.exec("DELETE FROM search_limits");
     transaction.commit();
     database_->version = nextVersion();
     db.exec("VACUUM");

@@ -73,15 +73,22 @@ public:
     // lock: it may only look at the record, never call the cache or wait.
     Contents contents(const std::function<void(const PullRequestRecord&)>& onPullRequest = nullptr) const;
 
-    // Changes with every committed write (eraseAll included) and never otherwise. Versions are drawn from one
-    // counter of the process, so no two caches ever show the same one: a reader that kept what it read at a
-    // version needs to read again exactly when the version it finds differs.
+    // Changes with every committed write of measurements or sync state (eraseAll included) and never otherwise.
+    // Versions are drawn from one counter of the process, so no two caches ever show the same one: a reader that kept
+    // what it read at a version needs to read again exactly when the version it finds differs.
     std::uint64_t version() const;
 
     // Stores one day of a named series, replacing that day's previous value.
     void save(const CachedDay& day);
     // The days of one series (exact id) in text order of their day.
     std::vector<CachedDay> days(std::string_view seriesID) const;
+
+    // What the search rate limiter last wrote, as its texts by token id (never a token's value). These rows
+    // are no part of what readers of the measurements see: writing them leaves version() as it is, and reset()
+    // keeps them, as GitHub's limits follow the tokens, not the account.
+    std::map<std::string, std::string> searchLimits() const;
+    // Replaces every row of them with these.
+    void replaceSearchLimits(const std::map<std::string, std::string>& byTokenID);
 
     // Deletes every row of every table; the schema stays, so the cache reads as new. The deleted data are
     // overwritten and the file rebuilt, so no byte of them stays in it.

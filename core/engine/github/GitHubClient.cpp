@@ -63,6 +63,18 @@ void GitHubClient::applyCommonHeaders(HTTPRequest& request, const std::string& t
     request.headers.emplace_back("User-Agent", "Veskograph");
 }
 
+HTTPReply GitHubClient::send(const HTTPRequest& request, std::stop_token stop) const
+{
+    requireUsableHosts();
+    return transport_->send(request, std::move(stop));
+}
+
+void GitHubClient::requireUsableHosts() const
+{
+    if (hosts_.refusal)
+        throw GitHubError::offline();
+}
+
 void GitHubClient::validate(const HTTPReply& reply) const
 {
     checkGitHubStatus(reply.response, now_());
@@ -79,7 +91,7 @@ Payload GitHubClient::graphQL(
     applyCommonHeaders(request, token);
     request.body = Json {{"query", query}, {"variables", variables}}.dump();
 
-    const HTTPReply reply = transport_->send(request, stop);
+    const HTTPReply reply = send(request, stop);
     validate(reply);
     auto response = wire::decode<GraphQLResponse<Payload>>(reply.body);
     if (response.errors && !response.errors->empty()) {
@@ -138,7 +150,7 @@ GitHubClient::Calendar GitHubClient::profileCalendar(const std::string& login, s
     request.timeout = requestTimeout;
     request.headers = {{"User-Agent", "Veskograph"}, {"Accept", "text/html"}};
 
-    const HTTPReply reply = transport_->send(request, stop);
+    const HTTPReply reply = send(request, stop);
     validate(reply);
     if (!text::isValidUtf8(reply.body))
         throw GitHubError::malformedResponse();

@@ -13,6 +13,7 @@
 #include "github/PullRequestFetch.h"
 #include "github/SearchRateLimiter.h"
 #include "github/SearchResponse.h"
+#include "model/AccessToken.h"
 #include "model/CalendarDay.h"
 #include "model/Instant.h"
 #include "model/PullRequestRecord.h"
@@ -63,19 +64,19 @@ public:
 
     // The pull requests opened in [from, to], and those merged in it that were opened before it.
     PullRequestFetch authoredPullRequests(
-        const std::string& login, const std::string& token, Instant from, Instant to, std::stop_token stop = {}) const;
+        const std::string& login, const AccessToken& token, Instant from, Instant to, std::stop_token stop = {}) const;
     // The pull requests updated in [since, to].
     PullRequestFetch updatedPullRequests(
-        const std::string& login, const std::string& token, Instant since, Instant to, std::stop_token stop = {}) const;
+        const std::string& login, const AccessToken& token, Instant since, Instant to, std::stop_token stop = {}) const;
 
     // One windowed search ("created", "merged" or "updated"), halving the window while it reports more than the
     // cap and is longer than an hour. Records in page order, not deduplicated.
-    PullRequestFetch searchWindow(const std::string& login, const std::string& token, std::string_view field,
+    PullRequestFetch searchWindow(const std::string& login, const AccessToken& token, std::string_view field,
         Instant from, Instant to, std::string_view extra, std::stop_token stop = {}) const;
     // One page of an issue search, after the limiter lets it through; the limiter sees the reply's rate-limit
-    // headers whatever its status.
+    // headers whatever its status, and keeps both by the token's id.
     SearchResponse searchPage(
-        const std::string& query, const std::string& token, int page, std::stop_token stop = {}) const;
+        const std::string& query, const AccessToken& token, int page, std::stop_token stop = {}) const;
     // One hit as a record; malformedResponse for a hit that is not a pull request or has no repository address.
     static PullRequestRecord record(const SearchResponse::Item& item);
 
@@ -90,6 +91,9 @@ public:
     void validate(const HTTPReply& reply) const;
 
 private:
+    // Every request goes through here: none at all while the hosts carry a refusal (offline).
+    HTTPReply send(const HTTPRequest& request, std::stop_token stop) const;
+    void requireUsableHosts() const;
     // One GraphQL exchange: the reply's payload when it carries no errors.
     template <typename Payload>
     Payload graphQL(

@@ -16,14 +16,17 @@ struct GitHubHosts {
 
     std::string apiBaseURL {kAPIBaseURL};
     std::string webBaseURL {kWebBaseURL};
+    // Why no request may be sent at all: a test variable was set to something that is not a loopback server.
+    // The client then fails every request as offline before sending anything, rather than reach the real hosts
+    // with what may be a test token.
+    std::optional<std::string> refusal;
 
     // The real hosts.
     static GitHubHosts production() { return {}; }
-    // The real hosts, except where the test variables name a loopback server; any other value is refused and
-    // the real host is used.
+    // The real hosts, or those the test variables name. A variable that is set but refused (empty included)
+    // gives hosts with a refusal, never the real host in its place.
     static GitHubHosts fromEnvironment();
-    // A base URL that points at this machine without a name lookup: http or https, host 127.0.0.1 to
-    // 127.255.255.254 in canonical dotted form, localhost or [::1], an optional port, and no user, path, query
+    // A base URL that points at this machine without a name lookup (`parseLoopbackURL`) and has no path, query
     // or fragment (a single trailing "/" is dropped). Anything else gives none.
     static std::optional<std::string> loopbackBaseURL(std::string_view text);
 

@@ -65,7 +65,7 @@ std::string GitHubClient::searchQuery(
 }
 
 PullRequestFetch GitHubClient::authoredPullRequests(
-    const std::string& login, const std::string& token, Instant from, Instant to, std::stop_token stop) const
+    const std::string& login, const AccessToken& token, Instant from, Instant to, std::stop_token stop) const
 {
     if (!isValidLogin(login))
         throw GitHubError::invalidLogin();
@@ -75,14 +75,14 @@ PullRequestFetch GitHubClient::authoredPullRequests(
 }
 
 PullRequestFetch GitHubClient::updatedPullRequests(
-    const std::string& login, const std::string& token, Instant since, Instant to, std::stop_token stop) const
+    const std::string& login, const AccessToken& token, Instant since, Instant to, std::stop_token stop) const
 {
     if (!isValidLogin(login))
         throw GitHubError::invalidLogin();
     return PullRequestFetch::merged({searchWindow(login, token, "updated", since, to, "", stop)});
 }
 
-PullRequestFetch GitHubClient::searchWindow(const std::string& login, const std::string& token, std::string_view field,
+PullRequestFetch GitHubClient::searchWindow(const std::string& login, const AccessToken& token, std::string_view field,
     Instant from, Instant to, std::string_view extra, std::stop_token stop) const
 {
     const std::string query = searchQuery(login, field, from, to, extra);
@@ -122,29 +122,31 @@ PullRequestFetch GitHubClient::searchWindow(const std::string& login, const std:
 }
 
 SearchResponse GitHubClient::searchPage(
-    const std::string& query, const std::string& token, int page, std::stop_token stop) const
+    const std::string& query, const AccessToken& token, int page, std::stop_token stop) const
 {
     HTTPRequest request;
     request.method = "GET";
     request.url = hosts_.apiBaseURL + "/search/issues?q=" + percentEncoded(query)
         + "&per_page=" + std::to_string(resultsPerPage) + "&page=" + std::to_string(page) + "&sort=created&order=asc";
     request.timeout = requestTimeout;
-    applyCommonHeaders(request, token);
+    applyCommonHeaders(request, token.value());
 
-    searchLimiter_->acquire(stop);
-    const HTTPReply reply = transport_->send(request, stop);
+    // Refused hosts send nothing, so the limiter counts nothing either.
+    requireUsableHosts();
+    searchLimiter_->acquire(stop, token.id());
+    const HTTPReply reply = send(request, stop);
 
     const auto& response = reply.response;
     const Instant now = now_();
     const auto resetText = response.header("X-RateLimit-Reset");
     searchLimiter_->observe(remainingCount(response.header("X-RateLimit-Remaining")),
-        resetText ? rateLimitResetInstant(*resetText, now) : std::nullopt);
+        resetText ? rateLimitResetInstant(*resetText, now) : std::nullopt, token.id());
     // A secondary limit names its wait in "Retry-After" rather than in the counters: hold every later search
     // of the process for it as well.
     if (response.status == 403 || response.status == 429)
         if (const auto retryAfter = response.header("Retry-After"))
             if (const auto at = retryAfterInstant(*retryAfter, now))
-                searchLimiter_->observe(0, at);
+                searchLimiter_->observe(0, at, token.id());
 
     validate(reply);
     return wire::decode<SearchResponse>(reply.body);

@@ -253,7 +253,7 @@ void SyncCoordinator::reconcilePullRequests(Run& run)
     // Any failure here ends the pass before anything is written.
     std::vector<PullRequestFetch> fetches;
     for (const auto& token : run.verified)
-        fetches.push_back(client_.authoredPullRequests(run.account, token.value(), recentStart, now, run.stop));
+        fetches.push_back(client_.authoredPullRequests(run.account, token, recentStart, now, run.stop));
     const PullRequestFetch recent = PullRequestFetch::merged(fetches);
 
     if (recentStart == run.historyStart) {
@@ -271,7 +271,7 @@ void SyncCoordinator::reconcilePullRequests(Run& run)
 
     const Instant olderEnd = recentStart - Seconds {1};
     auto older = searchWithEachToken(run.verified, now, [&](const AccessToken& token) {
-        return client_.authoredPullRequests(run.account, token.value(), run.historyStart, olderEnd, run.stop);
+        return client_.authoredPullRequests(run.account, token, run.historyStart, olderEnd, run.stop);
     });
     fetches.insert(
         fetches.end(), std::make_move_iterator(older.fetches.begin()), std::make_move_iterator(older.fetches.end()));
@@ -297,7 +297,7 @@ void SyncCoordinator::fetchPullRequestChanges(Run& run, const SyncState& state)
             checkpoint = it->second;
         else if (state.lastFullPullRequestSync)
             checkpoint = *state.lastFullPullRequestSync;
-        return client_.updatedPullRequests(run.account, token.value(), checkpoint - changesOverlap, now, run.stop);
+        return client_.updatedPullRequests(run.account, token, checkpoint - changesOverlap, now, run.stop);
     });
     const PullRequestFetch changes = PullRequestFetch::merged(pass.fetches);
 

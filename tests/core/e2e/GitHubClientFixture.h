@@ -18,6 +18,8 @@
 namespace vesk::testing {
 
 inline const std::string kToken = "github_pat_11AAAAAAA0simulated";
+// The same token as the searches take it: with the id the rate limiter keeps it under.
+inline const AccessToken kSearchToken {"simulated", kToken};
 
 // A client over real HTTP to the simulated GitHub, with one fake clock shared by the client, its rate limiter
 // (whose sleeper advances the clock) and the server.

@@ -64,7 +64,7 @@ TEST_F(PullRequestSearchTest, PagesThroughAWindowUpToItsCount)
         server.clearLog();
         const auto prs = SimulatedGitHub::generatePullRequests(c.hits, at(0), at(86400), 7);
         github.setPullRequests("octo", prs);
-        const auto fetch = client.searchWindow("octo", kToken, "created", at(0), at(86400), "");
+        const auto fetch = client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), "");
 
         EXPECT_EQ(searches().size(), c.requests) << c.hits;
         EXPECT_EQ(idsOf(fetch), idsOf(prs)) << c.hits;
@@ -88,7 +88,7 @@ TEST_F(PullRequestSearchTest, HitsBecomeRecords)
         "PR_merged", 12, "Fix the thing", "Octo-Org/Hello.World", false, at(10), at(500), at(600)};
     SimulatedPullRequest draft {"PR_draft", 13, "Draft: idea", "octo/hello", true, at(20), std::nullopt, at(30)};
     github.setPullRequests("octo", {merged, draft});
-    const auto fetch = client.searchWindow("octo", kToken, "created", at(0), at(100), "");
+    const auto fetch = client.searchWindow("octo", kSearchToken, "created", at(0), at(100), "");
     ASSERT_EQ(fetch.records.size(), 2u);
     const PullRequestRecord expectedMerged {"PR_merged", 12, "Fix the thing", "Octo-Org/Hello.World",
         "https://github.com/Octo-Org/Hello.World/pull/12", false, at(10), at(500)};
@@ -103,7 +103,7 @@ TEST_F(PullRequestSearchTest, ADenseWindowIsHalvedAndEachHalfPagedOnItsOwn)
     // Two hours holding 1001 pull requests: the whole window's first page, then each half.
     auto prs = SimulatedGitHub::generatePullRequests(1001, at(0), at(7200), 3);
     github.setPullRequests("octo", prs);
-    const auto fetch = client.searchWindow("octo", kToken, "created", at(0), at(7200), "");
+    const auto fetch = client.searchWindow("octo", kSearchToken, "created", at(0), at(7200), "");
 
     const std::size_t firstHalf = static_cast<std::size_t>(
         std::count_if(prs.begin(), prs.end(), [&](const auto& pr) { return pr.createdAt <= at(3600); }));
@@ -126,7 +126,7 @@ TEST_F(PullRequestSearchTest, WindowsOfAnHourOrLessAreNotSplitAndMarkedIncomplet
     // Exactly one hour reporting 5000: ten pages, the first 1000, incomplete.
     const auto dense = SimulatedGitHub::generatePullRequests(5000, at(0), at(3600), 5);
     github.setPullRequests("octo", dense);
-    const auto hour = client.searchWindow("octo", kToken, "created", at(0), at(3600), "");
+    const auto hour = client.searchWindow("octo", kSearchToken, "created", at(0), at(3600), "");
     EXPECT_EQ(searches().size(), 10u);
     EXPECT_EQ(hour.records.size(), 1000u);
     EXPECT_TRUE(hour.isIncomplete);
@@ -137,7 +137,7 @@ TEST_F(PullRequestSearchTest, WindowsOfAnHourOrLessAreNotSplitAndMarkedIncomplet
     auto year = SimulatedGitHub::generatePullRequests(900, at(-200 * 86400.0), at(165 * 86400.0), 6);
     year.insert(year.end(), dense.begin(), dense.end());
     github.setPullRequests("octo", year);
-    const auto fetch = client.searchWindow("octo", kToken, "created", at(-200 * 86400.0), at(165 * 86400.0), "");
+    const auto fetch = client.searchWindow("octo", kSearchToken, "created", at(-200 * 86400.0), at(165 * 86400.0), "");
     EXPECT_TRUE(fetch.isIncomplete);
 
     const auto foundIDs = idsOf(fetch);
@@ -167,14 +167,14 @@ TEST_F(PullRequestSearchTest, IncompleteResultsOnAnyPageMarkTheFetch)
 {
     github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(250, at(0), at(86400), 2));
     github.setIncompleteResults([](const SimulatedSearchQuery&, int page) { return page == 3; });
-    const auto later = client.searchWindow("octo", kToken, "created", at(0), at(86400), "");
+    const auto later = client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), "");
     EXPECT_EQ(later.records.size(), 250u);
     EXPECT_TRUE(later.isIncomplete);
 
     server.clearLog();
     github.setPullRequests("octo", {});
     github.setIncompleteResults([](const SimulatedSearchQuery&, int page) { return page == 1; });
-    const auto empty = client.searchWindow("octo", kToken, "created", at(0), at(86400), "");
+    const auto empty = client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), "");
     EXPECT_EQ(searches().size(), 1u);
     EXPECT_TRUE(empty.records.empty());
     EXPECT_TRUE(empty.isIncomplete);
@@ -186,7 +186,7 @@ TEST_F(PullRequestSearchTest, AuthoredPullRequestsAreTheOpenedAndTheMergedFromBe
     const Instant to = at(60 * 86400.0);
     auto prs = SimulatedGitHub::generatePullRequests(400, at(0), to, 11);
     github.setPullRequests("octo", prs);
-    const auto fetch = client.authoredPullRequests("octo", kToken, from, to);
+    const auto fetch = client.authoredPullRequests("octo", kSearchToken, from, to);
 
     std::vector<std::string> expected;
     for (const auto& pr : prs)
@@ -211,7 +211,7 @@ TEST_F(PullRequestSearchTest, UpdatedPullRequestsAreDeduplicatedAndSorted)
     const Instant to = at(20 * 86400.0);
     auto prs = SimulatedGitHub::generatePullRequests(300, at(0), to, 13);
     github.setPullRequests("octo", prs);
-    const auto fetch = client.updatedPullRequests("octo", kToken, since, to);
+    const auto fetch = client.updatedPullRequests("octo", kSearchToken, since, to);
     std::vector<std::string> expected;
     for (const auto& pr : prs)
         if (pr.updatedAt >= since && pr.updatedAt <= to)
@@ -225,8 +225,9 @@ TEST_F(PullRequestSearchTest, SearchFailuresPerStatus)
 {
     using E = GitHubError;
     github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(150, at(0), at(86400), 4));
-    const auto search
-        = [&] { return failureOf([&] { client.searchWindow("octo", kToken, "created", at(0), at(86400), ""); }); };
+    const auto search = [&] {
+        return failureOf([&] { client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), ""); });
+    };
     const auto noPullRequest = FakeGitHub::Reply::json(R"({"total_count":1,"incomplete_results":false,"items":[
         {"node_id":"I_1","number":1,"title":"An issue","html_url":"https://github.com/o/r/issues/1",
          "repository_url":"https://api.github.com/repos/o/r","created_at":"2024-01-01T00:00:00Z"}]})");
@@ -253,8 +254,9 @@ TEST_F(PullRequestSearchTest, SearchFailuresPerStatus)
     }
 
     server.clearLog();
-    EXPECT_EQ(failureOf([&] { client.authoredPullRequests("octo_cat", kToken, at(0), at(10)); }), E::invalidLogin());
-    EXPECT_EQ(failureOf([&] { client.updatedPullRequests("", kToken, at(0), at(10)); }), E::invalidLogin());
+    EXPECT_EQ(
+        failureOf([&] { client.authoredPullRequests("octo_cat", kSearchToken, at(0), at(10)); }), E::invalidLogin());
+    EXPECT_EQ(failureOf([&] { client.updatedPullRequests("", kSearchToken, at(0), at(10)); }), E::invalidLogin());
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -262,8 +264,9 @@ TEST_F(PullRequestSearchTest, RateLimitRepliesHoldEveryLaterSearch)
 {
     using E = GitHubError;
     github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(50, at(0), at(86400), 4));
-    const auto search
-        = [&] { return failureOf([&] { client.searchWindow("octo", kToken, "created", at(0), at(86400), ""); }); };
+    const auto search = [&] {
+        return failureOf([&] { client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), ""); });
+    };
     struct Case {
         const char* what;
         Fault fault;
@@ -321,7 +324,7 @@ TEST_F(PullRequestSearchTest, TheRemainingCountReachesTheLimiterOnlyAsAnInteger)
             return reply;
         });
         const Instant before = now();
-        client.searchPage("author:octo type:pr", kToken, 1);
+        client.searchPage("author:octo type:pr", kSearchToken, 1);
         limiter->acquire();
         EXPECT_EQ(now() - before, Seconds {c.holdStays ? 120.0 : 0.0}) << c.remaining;
     }
@@ -335,7 +338,7 @@ TEST_F(PullRequestSearchTest, AnHourOfSearchingKeepsEveryMinuteWithinTheLimit)
     github.setSearchLatency(Seconds {0.25});
     const Instant began = now();
     while ((now() - began).count() < 3600)
-        client.updatedPullRequests("octo", kToken, at(-86400), at(0));
+        client.updatedPullRequests("octo", kSearchToken, at(-86400), at(0));
 
     const auto searches = static_cast<double>(github.searchTimes().size());
     EXPECT_GT(searches, 28.0 * 60);
@@ -352,7 +355,7 @@ TEST_F(PullRequestSearchTest, AStopEndsAWaitOrARequestAtOnce)
     // A reply that never comes.
     github.failNextSearches({Fault::hold()});
     EXPECT_TRUE(endsCancelledWhenStopped(
-        [&](std::stop_token stop) { client.searchWindow("octo", kToken, "created", at(0), at(86400), "", stop); },
+        [&](std::stop_token stop) { client.searchWindow("octo", kSearchToken, "created", at(0), at(86400), "", stop); },
         [&] { server.waitForRequests(1); }));
 
     // An hour-long hold of the limiter, slept on the real steady clock.
@@ -361,13 +364,15 @@ TEST_F(PullRequestSearchTest, AStopEndsAWaitOrARequestAtOnce)
     realLimiter->observe(0, currentInstant() + Seconds {3600});
     server.clearLog();
     EXPECT_TRUE(endsCancelledWhenStopped(
-        [&](std::stop_token stop) { realClient.searchWindow("octo", kToken, "created", at(0), at(86400), "", stop); },
+        [&](std::stop_token stop) {
+            realClient.searchWindow("octo", kSearchToken, "created", at(0), at(86400), "", stop);
+        },
         [] {}));
     EXPECT_EQ(server.requestCount(), 0u);
 
     // Stopped before it starts: nothing is sent.
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_THROW(client.authoredPullRequests("octo", kToken, at(0), at(86400), stopped.get_token()), Cancelled);
+    EXPECT_THROW(client.authoredPullRequests("octo", kSearchToken, at(0), at(86400), stopped.get_token()), Cancelled);
     EXPECT_EQ(server.requestCount(), 0u);
 }

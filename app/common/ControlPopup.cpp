@@ -1,0 +1,68 @@
+#include "app/common/ControlPopup.h"
+
+#include <algorithm>
+
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vesk {
+
+namespace {
+
+constexpr int kGap = 4; // between the control's bottom edge and the popup
+
+} // namespace
+
+ControlPopup::ControlPopup(QWidget& control, int width, int padding, int spacing)
+    : QFrame(&control, Qt::Popup)
+    , control_(control)
+    , content_(new QVBoxLayout(this))
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFixedWidth(width);
+    content_->setContentsMargins(padding, padding, padding, padding);
+    content_->setSpacing(spacing);
+}
+
+void ControlPopup::fit()
+{
+    ensurePolished();
+    content_->activate();
+    const int height
+        = content_->hasHeightForWidth() ? content_->totalHeightForWidth(width()) : content_->totalSizeHint().height();
+    resize(width(), height);
+}
+
+void ControlPopup::open()
+{
+    fit();
+    const QPoint below = control_.mapToGlobal(QPoint(control_.width() / 2, control_.height()));
+    QPoint at(below.x() - width() / 2, below.y() + kGap);
+    if (const QScreen* screen = control_.screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width() + 1)));
+        at.setY(std::min(at.y(), std::max(area.top(), area.bottom() - height() + 1)));
+    }
+    move(at);
+    show();
+    activateWindow();
+}
+
+void ControlPopup::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint onControl = control_.mapFromGlobal(event->globalPosition().toPoint());
+    if (!rect().contains(event->position().toPoint()) && control_.rect().contains(onControl))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
+}
+
+void ControlPopup::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit closed();
+}
+
+} // namespace vesk

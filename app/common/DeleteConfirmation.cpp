@@ -1,0 +1,48 @@
+#include "app/common/DeleteConfirmation.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/common/DialogLooks.h"
+#include "app/common/TextLabels.h"
+
+namespace vesk {
+
+QString curlyQuoted(const std::string& name)
+{
+    return QStringLiteral("\u201C") + fromUtf8(name) + QStringLiteral("\u201D");
+}
+
+QMessageBox* openDeleteConfirmation(QWidget* parent, const std::string& name, const QString& message,
+    std::function<void()> remove, std::function<void(QMessageBox*)> closed)
+{
+    const QString title = QCoreApplication::translate("vesk::DeleteConfirmation", "Delete %1?").arg(curlyQuoted(name));
+    auto* dialog = new QMessageBox(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    dialog->setText(title);
+    dialog->setTextFormat(Qt::PlainText);
+    dialog->setInformativeText(message);
+    QPushButton* removeButton = dialog->addButton(
+        QCoreApplication::translate("vesk::DeleteConfirmation", "Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = dialog->addButton(QMessageBox::Cancel);
+    removeButton->setAutoDefault(false);
+    dialog->setDefaultButton(cancel);
+    dialog->setEscapeButton(cancel);
+    markDestructive(*removeButton);
+    applyDialogLook(*dialog);
+    QObject::connect(dialog, &QMessageBox::buttonClicked, dialog,
+        [removeButton, remove = std::move(remove)](QAbstractButton* button) {
+            if (button == removeButton && remove)
+                remove();
+        });
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, closed = std::move(closed)] {
+        if (closed)
+            closed(dialog);
+    });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace vesk

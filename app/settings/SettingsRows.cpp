@@ -1,0 +1,36 @@
+#include "app/settings/SettingsRows.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+#include "app/common/TextLabels.h"
+#include "app/common/Tone.h"
+#include "views/TextStyle.h"
+
+namespace vesk {
+
+WrappingLabel* makeNote(const QString& text, QWidget* parent)
+{
+    auto* note = new WrappingLabel(text, parent);
+    note->setFont(viewFont(TextStyle::caption));
+    setTone(*note, Tone::secondary);
+    return note;
+}
+
+QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* content)
+{
+    auto* row = new QHBoxLayout;
+    auto* title = new QLabel(label);
+    title->setTextFormat(Qt::PlainText);
+    title->setBuddy(content);
+    // A text value reads as itself; a control is named by its row.
+    if (content->accessibleName().isEmpty() && qobject_cast<QLabel*>(content) == nullptr)
+        content->setAccessibleName(label);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(content);
+    layout.addLayout(row);
+    return row;
+}
+
+} // namespace vesk

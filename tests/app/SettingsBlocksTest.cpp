@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app-tests/PanelFixture.h"
+#include "app-tests/SettingsFixture.h"
+#include "app/common/InfoButton.h"
+#include "app/common/TextLabels.h"
+#include "app/settings/AboutSection.h"
+#include "app/settings/DailyTargetField.h"
+#include "app/settings/GeneralSection.h"
+#include "app/settings/PickerFace.h"
+#include "app/settings/PullRequestSection.h"
+#include "app/settings/RepositoryPicker.h"
+#include "app/settings/TimeZonePicker.h"
+#include "app/settings/TimeZoneSection.h"
+#include "app/settings/UninstallSection.h"
+#include "app/settings/UpdatesSection.h"
+#include "cache/MeasurementCache.h"
+#include "platform/LoginItem.h"
+
+using namespace vesk;
+using namespace vesk::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The model on its fakes with an updater, and the blocks under test in a light window.
+struct SettingsBlocksTest : PanelTest {
+    SettingsWindow shown;
+    QWidget& window = shown.window;
+
+    template <typename Block>
+    Block& show(Block* block)
+    {
+        return shown.show(block);
+    }
+
+    // Pull requests of octo's in the cache: so many in each repository.
+    void storeRepositories(const std::vector<std::pair<std::string, int>>& counts)
+    {
+        const Instant now = clock.now();
+        std::vector<PullRequestRecord> records;
+        std::int64_t number = 0;
+        for (const auto& [repository, count] : counts) {
+            for (int i = 0; i < count; ++i) {
+                ++number;
+                const Instant created = now - Seconds {3600.0 * static_cast<double>(number)};
+                records.push_back({"pr" + std::to_string(number), number, "Change", repository,
+                    "https://github.com/" + repository + "/pull/" + std::to_string(number), false, created,
+                    std::nullopt});
+            }
+        }
+        if (!cache->syncState().login)
+            cache->reset("octo");
+        cache->replacePullRequests(records, now - Seconds {40 * 86400.0}, false, {}, now);
+        model->rebuildSnapshot();
+    }
+};
+
+AppModel& startWithToken(SettingsBlocksTest& test, const DashboardSettings& settings = AppModelTest::octoSettings())
+{
+    test.saveToken("github_pat_settings", "Work", "octo");
+    return test.startWith(settings);
+}
+
+} // namespace
+
+TEST_F(SettingsBlocksTest, PullRequestsNeedATokenAndFollowTheTokenList)
+{
+    AppModel& app = startWith(octoSettings());
+    auto& section = show(new PullRequestSection(app));
+    EXPECT_FALSE(section.isEnabled());
+    EXPECT_EQ(PullRequestSection::headerDetail(app), "Needs a token above.");
+    writeArtifact(window, QStringLiteral("settings-pull-requests-no-token"));
+    ASSERT_EQ(app.addToken("github_pat_added", "Work").kind, TokenAddOutcome::Case::added);
+    EXPECT_TRUE(section.isEnabled());
+    EXPECT_TRUE(PullRequestSection::headerDetail(app).isEmpty());
+}
+
+TEST_F(SettingsBlocksTest, TheQuotaSwitchParksAndRestoresTheGoal)
+{
+    AppModel& app = startWithToken(*this);
+    auto& section = show(new PullRequestSection(app));
+    // Fresh: off, showing the parked default greyed out.
+    EXPECT_FALSE(section.quota().isChecked());
+    EXPECT_FALSE(section.quotaGroup().isEnabled());
+    EXPECT_EQ(section.counts().currentText(), "authored PRs merged");
+    EXPECT_EQ(section.target().text(), "3");
+    EXPECT_EQ(section.unit().text(), "authored PRs merged");
+    writeArtifact(window, QStringLiteral("settings-pull-requests-quota-off"));
+
+    clickBox(section.quota());
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::prsMerged, 3}));
+    EXPECT_TRUE(section.quotaGroup().isEnabled());
+
+    // The metric keeps the target, the target keeps the metric.
+    QTest::mouseClick(&section.target(), Qt::LeftButton);
+    section.target().selectAll();
+    QTest::keyClicks(&section.target(), QStringLiteral("12"));
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::prsMerged, 12}));
+    section.counts().setFocus();
+    QTest::keyClick(&section.counts(), Qt::Key_Down);
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::prsOpened, 12}));
+    EXPECT_EQ(section.unit().text(), "PRs opened");
+    QTest::keyClick(&section.stepper(), Qt::Key_Up);
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::prsOpened, 13}));
+    EXPECT_EQ(section.target().text(), "13");
+    writeArtifact(window, QStringLiteral("settings-pull-requests-quota-on"));
+
+    clickBox(section.quota());
+    EXPECT_FALSE(app.settings().goal);
+    EXPECT_EQ(app.parkedGoal(), (Goal {Metric::prsOpened, 13}));
+    EXPECT_EQ(section.target().text(), "13");
+    clickBox(section.quota());
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::prsOpened, 13}));
+
+    // Typing 0 stores 1; the stepper stops at the ends of the range.
+    QTest::mouseClick(&section.target(), Qt::LeftButton);
+    section.target().selectAll();
+    QTest::keyClicks(&section.target(), QStringLiteral("0"));
+    EXPECT_EQ(app.settings().goal->target, 1);
+    QTest::keyClick(&section.stepper(), Qt::Key_Down);
+    EXPECT_EQ(app.settings().goal->target, 1);
+    section.target().selectAll();
+    QTest::keyClicks(&section.target(), QStringLiteral("999"));
+    QTest::keyClick(&section.stepper(), Qt::Key_Up);
+    EXPECT_EQ(app.settings().goal->target, 999);
+}
+
+TEST_F(SettingsBlocksTest, ValuesShownFromTheModelNeverWriteBack)
+{
+    AppModel& app = startWithToken(*this);
+    auto& section = show(new PullRequestSection(app));
+    // A parked goal changed elsewhere while the quota is off shows without switching the quota on.
+    app.setParkedGoal({Metric::prsOpened, 12});
+    EXPECT_EQ(section.target().text(), "12");
+    EXPECT_EQ(section.stepper().value(), 12);
+    EXPECT_EQ(section.counts().currentText(), "PRs opened");
+    EXPECT_FALSE(app.settings().goal);
+    EXPECT_FALSE(section.quota().isChecked());
+
+    // A stored goal of contributions chooses no option and names its unit.
+    DashboardSettings settings = app.settings();
+    settings.goal = Goal {Metric::contributions, 5};
+    app.setSettings(settings);
+    EXPECT_EQ(section.counts().currentIndex(), -1);
+    EXPECT_EQ(section.unit().text(), "contributions");
+    EXPECT_EQ(app.settings().goal, (Goal {Metric::contributions, 5}));
+}
+
+TEST_F(SettingsBlocksTest, TheRepositoryRowOffersTheSyncedRepositoriesAndWritesTheChoice)
+{
+    AppModel& app = startWithToken(*this);
+    storeRepositories({{"octo/app", 3}, {"octo/lib", 1}});
+    auto& section = show(new PullRequestSection(app));
+    RepositoryPicker& picker = section.repositories();
+    EXPECT_EQ(picker.choices().size(), 2u);
+    QTest::mouseClick(&picker.face(), Qt::LeftButton);
+    ASSERT_EQ(picker.rows().size(), 2u);
+    QTest::mouseClick(picker.rows()[0], Qt::LeftButton);
+    EXPECT_EQ(app.settings().repositories, std::vector<std::string> {"octo/lib"});
+    EXPECT_EQ(picker.face().summary(), "octo/lib");
+    EXPECT_FALSE(picker.rows()[1]->isEnabled());
+    writeArtifact(window, QStringLiteral("settings-pull-requests-repositories"));
+}
+
+TEST_F(SettingsBlocksTest, TheNotificationSwitchWarnsWhileNotificationsCannotBeShown)
+{
+    notifications->authorization = NotificationCenter::Authorization::denied;
+    notifications->settingsAvailable = false;
+    AppModel& app = startWithToken(*this, octoWithGoal(3));
+    auto& section = show(new PullRequestSection(app));
+    EXPECT_TRUE(section.blockedRow().isHidden());
+    clickBox(section.notify());
+    EXPECT_TRUE(app.quotaNotifier().isOn());
+    EXPECT_TRUE(section.notify().isChecked());
+    ASSERT_FALSE(section.blockedRow().isHidden());
+    EXPECT_FALSE(section.openNotifications().isHidden());
+    writeArtifact(window, QStringLiteral("settings-pull-requests-notifications-blocked"));
+    // Nothing to open on this desktop: the button goes, the warning stays.
+    QTest::mouseClick(&section.openNotifications(), Qt::LeftButton);
+    EXPECT_EQ(notifications->settingsOpened, 1);
+    EXPECT_TRUE(section.openNotifications().isHidden());
+    EXPECT_FALSE(section.blockedRow().isHidden());
+
+    clickBox(section.notify());
+    EXPECT_FALSE(app.quotaNotifier().isOn());
+    EXPECT_TRUE(section.blockedRow().isHidden());
+
+    // Allowed: no warning.
+    notifications->authorization = NotificationCenter::Authorization::authorized;
+    clickBox(section.notify());
+    EXPECT_TRUE(app.quotaNotifier().isOn());
+    EXPECT_TRUE(section.blockedRow().isHidden());
+}
+
+TEST_F(SettingsBlocksTest, AChosenZoneIsWrittenToTheSettings)
+{
+    AppModel& app = startWithToken(*this);
+    auto& section = show(new TimeZoneSection(app));
+    EXPECT_EQ(section.picker().selection(), "UTC");
+    EXPECT_EQ(section.info().accessibleName(), "About timezones");
+    writeArtifact(window, QStringLiteral("settings-timezone"));
+    QTest::mouseClick(&section.picker().face(), Qt::LeftButton);
+    QTest::keyClicks(&section.picker().searchField(), QStringLiteral("kolkata"));
+    QTest::keyClick(&section.picker().searchField(), Qt::Key_Return);
+    EXPECT_EQ(app.settings().timeZoneID, "Asia/Kolkata");
+    EXPECT_EQ(section.picker().face().summary(), QString::fromUtf8("Kolkata \u00B7 GMT+5:30"));
+}
+
+TEST_F(SettingsBlocksTest, OpenAtLoginFollowsTheAutostartEntry)
+{
+    AppModel& app = startWith(octoSettings());
+    const auto location = LoginItem::Location::standard();
+    ASSERT_TRUE(location.entry);
+    ASSERT_EQ(location.entry->string().rfind(xdg.config().string(), 0), 0u);
+    LoginItem loginItem(location);
+    // The entry written after the login item last looked (the shell's outlives the tab): the block reads it.
+    ASSERT_TRUE(LoginItem::install(location).ok());
+    auto& section = show(new GeneralSection(loginItem, app.quotaNotifier()));
+    EXPECT_TRUE(section.openAtLogin().isChecked());
+
+    clickBox(section.openAtLogin());
+    EXPECT_FALSE(fs::exists(*location.entry));
+    EXPECT_FALSE(section.openAtLogin().isChecked());
+    clickBox(section.openAtLogin());
+    EXPECT_TRUE(fs::exists(*location.entry));
+    EXPECT_TRUE(section.openAtLogin().isChecked());
+    EXPECT_TRUE(section.switchedOff().isHidden());
+    EXPECT_TRUE(section.error().isHidden());
+
+    // Switched off in the desktop's startup applications, then removed there: each shows once the program is
+    // active again.
+    struct Case {
+        std::optional<std::string> entry; // none: no file
+        bool checked;
+        bool switchedOff;
+        const char* artifact;
+    };
+    const std::string exec = "Exec=\"" + location.program.string() + "\"\n";
+    const std::vector<Case> cases {
+        {"[Desktop Entry]\nType=Application\nHidden=true\n" + exec, true, true, "settings-general-switched-off"},
+        {"[Desktop Entry]\nType=Application\nExec=/nowhere/veskograph\n", false, false, "settings-general-not-found"},
+        {std::nullopt, false, false, "settings-general-not-registered"},
+    };
+    for (const auto& c : cases) {
+        if (c.entry)
+            std::ofstream(*location.entry, std::ios::trunc) << *c.entry;
+        else
+            fs::remove(*location.entry);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_EQ(section.openAtLogin().isChecked(), c.checked) << c.artifact;
+        EXPECT_EQ(section.switchedOff().isHidden(), !c.switchedOff) << c.artifact;
+        writeArtifact(window, QString::fromLatin1(c.artifact));
+    }
+
+    // A failed change shows its message under the switch.
+    fs::remove_all(xdg.config() / "autostart");
+    std::ofstream(xdg.config() / "autostart") << "a file where the folder should be";
+    clickBox(section.openAtLogin());
+    EXPECT_FALSE(section.openAtLogin().isChecked());
+    ASSERT_FALSE(section.error().isHidden());
+    EXPECT_TRUE(section.error().text().startsWith(QString::fromLatin1(LoginItem::kErrorPrefix)));
+    writeArtifact(window, QStringLiteral("settings-general-error"));
+}
+
+TEST_F(SettingsBlocksTest, BecomingActiveAsksWhetherNotificationsCanBeShown)
+{
+    AppModel& app = startWith(octoSettings());
+    LoginItem loginItem;
+    show(new GeneralSection(loginItem, app.quotaNotifier()));
+    const int before = notifications->queries;
+    notifications->authorization = NotificationCenter::Authorization::denied;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(notifications->queries, before);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(notifications->queries, before + 1);
+    EXPECT_TRUE(app.quotaNotifier().isBlocked());
+}
+
+TEST_F(SettingsBlocksTest, WithoutAnUpdateFeedTheUpdatesBlockStaysHidden)
+{
+    startWith(octoSettings());
+    ASSERT_FALSE(UpdatesSection::isOffered(*updater));
+    EXPECT_TRUE(show(new UpdatesSection(*updater)).isHidden());
+}
+
+TEST_F(SettingsBlocksTest, TheUpdatesBlockDrivesTheUpdater)
+{
+    startWith(octoSettings(), "9.0.0");
+    auto& section = show(new UpdatesSection(*updater));
+    EXPECT_FALSE(section.isHidden());
+    EXPECT_TRUE(section.automatic().isChecked());
+    clickBox(section.automatic());
+    EXPECT_FALSE(updater->checksAutomatically());
+    const int fetches = *feedFetches;
+    std::vector<UpdateCheckResult> results;
+    QObject::connect(updater.get(), &Updater::checkFinished, [&](const UpdateCheckResult& r) { results.push_back(r); });
+    QTest::mouseClick(&section.checkNow(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !results.empty(); }));
+    EXPECT_TRUE(results[0].userInitiated);
+    EXPECT_EQ(*feedFetches, fetches + 1);
+    writeArtifact(window, QStringLiteral("settings-updates"));
+}
+
+TEST_F(SettingsBlocksTest, RemoveAllDataEndsTheEditThenAsksForConfirmation)
+{
+    AppModel& app = startWithToken(*this, octoWithGoal(5));
+    auto& pullRequests = show(new PullRequestSection(app));
+    int asked = 0;
+    QString textWhenAsked;
+    auto* uninstall = &show(new UninstallSection([&] {
+        ++asked;
+        textWhenAsked = pullRequests.target().text();
+    }));
+    QTest::mouseClick(&pullRequests.target(), Qt::LeftButton);
+    pullRequests.target().clear();
+    QTest::mouseClick(&uninstall->removeAll(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(textWhenAsked, "5");
+    EXPECT_EQ(app.tokens().size(), 1u); // nothing removed before the confirmation
+    EXPECT_TRUE(uninstall->caption().text().contains(QStringLiteral("this computer")));
+    writeArtifact(window, QStringLiteral("settings-uninstall"));
+}
+
+TEST_F(SettingsBlocksTest, AboutShowsTheBuildAndOnlyTheCommitIsSelectable)
+{
+    startWith(octoSettings());
+    auto& about = show(new AboutSection(BuildStamp {"1.4.0", "12", "unknown"}));
+    EXPECT_EQ(about.version().text(), "1.4.0");
+    EXPECT_EQ(about.build().text(), "12");
+    EXPECT_EQ(about.commit().text(), "unknown");
+    EXPECT_EQ(about.commit().accessibleName(), "Commit unknown");
+    EXPECT_TRUE(about.commit().textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    EXPECT_FALSE(about.version().textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    writeArtifact(window, QStringLiteral("settings-about"));
+    // Built without a stamp, it shows the program's own.
+    AboutSection own;
+    EXPECT_EQ(own.commit().text().toStdString(), BuildStamp::current().commit);
+}
