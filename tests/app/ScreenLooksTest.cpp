@@ -151,18 +151,26 @@ std::vector<std::string> tabStops(QWidget& window)
     return stops;
 }
 
+// The dashboard with every part that takes Tab: a quota, columns (the average on), a saved configuration, a picked
+// day and a notice (the data gone stale).
+DashboardView& showEveryStop(ScreenTest& test)
+{
+    auto settings = AppModelTest::octoSettings();
+    settings.goal = Goal {Metric::prsMerged, 3};
+    settings.chartStyle = ChartStyle::columns;
+    auto& view = test.showSample(settings);
+    test.model->saveConfiguration("Focus");
+    view.setSelectedDay(test.today());
+    test.clock.advance(Seconds {4000});
+    test.model->rebuildSnapshot();
+    return view;
+}
+
 } // namespace
 
 TEST_F(ScreenTest, TabWalksTheDashboardInReadingOrder)
 {
-    auto settings = octoSettings();
-    settings.goal = Goal {Metric::prsMerged, 3};
-    settings.chartStyle = ChartStyle::columns;
-    auto& view = showSample(settings);
-    model->saveConfiguration("Focus");
-    view.setSelectedDay(today());
-    clock.advance(Seconds {4000}); // stale: a notice
-    model->rebuildSnapshot();
+    auto& view = showEveryStop(*this);
     settleLayout();
     ASSERT_FALSE(view.notices().notices().empty());
 
@@ -540,14 +548,7 @@ std::size_t expectFocusRings(QWidget& window, QWidget& first, const std::string&
 
 TEST_F(ScreenTest, EveryTabStopOfTheDashboardDrawsAVisibleFocusRingInLightAndDark)
 {
-    auto settings = octoSettings();
-    settings.goal = Goal {Metric::prsMerged, 3};
-    settings.chartStyle = ChartStyle::columns;
-    auto& view = showSample(settings);
-    model->saveConfiguration("Focus");
-    view.setSelectedDay(today());
-    clock.advance(Seconds {4000});
-    model->rebuildSnapshot();
+    auto& view = showEveryStop(*this);
     settleLayout();
     for (const bool dark : {false, true}) {
         setAppearance(*window, dark);
