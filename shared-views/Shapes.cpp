@@ -19,6 +19,11 @@ QPainterPath capsule(const QRectF& rect)
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
 }
 
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    strokeInside(painter, rect, radius, QPen(color, 2));
+}
+
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QPen& pen)
 {
     const qreal half = pen.widthF() / 2;

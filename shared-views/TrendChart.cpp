@@ -162,6 +162,24 @@ qreal onHalfPixel(qreal v)
     return std::floor(v) + 0.5;
 }
 
+// A bar on whole device pixels, so that a year of narrow bars does not blur into stripes: its edges rounded to the
+// pixel grid, at least one pixel wide; where a day has less than two pixels, exactly one pixel at its centre.
+QRectF snappedBar(const QRectF& bar, qreal band, qreal ratio)
+{
+    const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
+    const qreal top = snap(bar.top());
+    const qreal bottom = snap(bar.bottom());
+    qreal left = snap(bar.left());
+    qreal right = snap(bar.right());
+    if (band * ratio < 2) {
+        left = std::floor(bar.center().x() * ratio) / ratio;
+        right = left + 1 / ratio;
+    } else if (right - left < 1 / ratio) {
+        right = left + 1 / ratio;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, std::max(bottom, top)));
+}
+
 void drawLine(QPainter& painter, const std::vector<QPointF>& points, const QPen& pen, bool smooth)
 {
     if (points.empty())
@@ -344,9 +362,10 @@ void paintTrendChart(QPainter& painter, const QRectF& rect, const VeskChart& cha
     }
 
     painter.setPen(Qt::NoPen);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     for (const auto& bar : layout.bars) {
         if (bar.rect.height() > 0)
-            painter.fillRect(bar.rect, bar.color);
+            painter.fillRect(snappedBar(bar.rect, layout.band, ratio), bar.color);
     }
     QPen daily(layout.dailyColor, kTrendLineWidth);
     daily.setCapStyle(Qt::RoundCap);

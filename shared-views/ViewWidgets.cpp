@@ -6,8 +6,10 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "views/DayText.h"
+#include "views/Shapes.h"
 #include "views/TextStyle.h"
 
 namespace vesk {
@@ -156,6 +158,28 @@ void VeskChartView::select(std::size_t index)
         refresh();
     }
     emit daySelected(day);
+}
+
+void VeskChartView::paintEvent(QPaintEvent* event)
+{
+    PaintedWidget::paintEvent(event);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusRing(painter, QRectF(rect()), 6, palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+void VeskChartView::focusInEvent(QFocusEvent* event)
+{
+    PaintedWidget::focusInEvent(event);
+    update();
+}
+
+void VeskChartView::focusOutEvent(QFocusEvent* event)
+{
+    PaintedWidget::focusOutEvent(event);
+    update();
 }
 
 QSize VeskChartView::sizeHint() const

@@ -10,9 +10,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "app/common/DeleteConfirmation.h"
+#include "app/common/DialogLooks.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/model/AppModel.h"
@@ -63,6 +66,7 @@ ConfigurationNamingDialog::ConfigurationNamingDialog(
         if (!trimmedName().empty())
             emit confirmed();
     });
+    applyDialogLook(*this);
 }
 
 std::string ConfigurationNamingDialog::trimmedName() const
@@ -119,12 +123,28 @@ constexpr int kPadding = 3;
 constexpr int kChevronWidth = 7;
 constexpr int kChevronGap = 4;
 
+void paintChevron(QPainter& painter, qreal left, qreal middle, const QColor& color)
+{
+    QPen pen(color, 1.25);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    const QPointF chevron[] {
+        {left, middle - 1.5}, {left + kChevronWidth / 2.0, middle + 1.75}, {left + kChevronWidth, middle - 1.5}};
+    painter.drawPolyline(chevron, 3);
+}
+
+// The managing button's chevron stands at its right, in the room the style keeps for its arrow (which it would
+// press into the corner) and a little more.
+constexpr int kChevronRoom = kChevronGap + kChevronWidth + 2 * kPadding;
+constexpr int kChevronExtra = 4;
+
 } // namespace
 
 QSize ConfigurationMenu::sizeHint() const
 {
     if (manages_)
-        return QToolButton::sizeHint();
+        return QToolButton::sizeHint() + QSize(kChevronExtra, 0);
     const QFontMetricsF metrics(font());
     return {
         static_cast<int>(std::ceil(metrics.horizontalAdvance(title_))) + 1 + kChevronGap + kChevronWidth + 2 * kPadding,
@@ -134,16 +154,28 @@ QSize ConfigurationMenu::sizeHint() const
 QSize ConfigurationMenu::minimumSizeHint() const
 {
     if (manages_)
-        return QToolButton::minimumSizeHint();
+        return QToolButton::minimumSizeHint() + QSize(kChevronExtra, 0);
     const QFontMetrics metrics(font());
     return {kChevronGap + kChevronWidth + 2 * kPadding + metrics.horizontalAdvance(QStringLiteral("…")),
         sizeHint().height()};
 }
 
-void ConfigurationMenu::paintEvent(QPaintEvent* event)
+void ConfigurationMenu::paintEvent(QPaintEvent*)
 {
     if (manages_) {
-        QToolButton::paintEvent(event);
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        QStyleOptionToolButton panel = option;
+        panel.text.clear();
+        panel.icon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ToolButton, panel);
+        option.rect = rect().adjusted(0, 0, -kChevronRoom + kPadding, 0);
+        painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        paintChevron(painter, width() - kPadding * 2 - kChevronWidth, rect().center().y() + 0.5, color);
         return;
     }
     QPainter painter(this);
@@ -168,14 +200,7 @@ void ConfigurationMenu::paintEvent(QPaintEvent* event)
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     // The chevron right after the title.
     const qreal left = kPadding + QFontMetricsF(font()).horizontalAdvance(shown) + kChevronGap;
-    const qreal middle = rect().center().y() + 0.5;
-    QPen pen(color, 1.25);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    const QPointF chevron[] {
-        {left, middle - 1.5}, {left + kChevronWidth / 2.0, middle + 1.75}, {left + kChevronWidth, middle - 1.5}};
-    painter.drawPolyline(chevron, 3);
+    paintChevron(painter, left, rect().center().y() + 0.5, color);
 }
 
 void ConfigurationMenu::changeEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/common/DialogLooks.h"
 #include "app/common/TextLabels.h"
 
 namespace vesk {
@@ -29,6 +30,8 @@ QMessageBox* openDeleteConfirmation(QWidget* parent, const std::string& name, co
     removeButton->setAutoDefault(false);
     dialog->setDefaultButton(cancel);
     dialog->setEscapeButton(cancel);
+    markDestructive(*removeButton);
+    applyDialogLook(*dialog);
     QObject::connect(dialog, &QMessageBox::buttonClicked, dialog,
         [removeButton, remove = std::move(remove)](QAbstractButton* button) {
             if (button == removeButton && remove)

@@ -3,8 +3,11 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 
+#include "views/Shapes.h"
 #include "views/ThemeEnvironment.h"
 
 namespace vesk {
@@ -14,6 +17,7 @@ namespace {
 constexpr qreal kQuaternaryOpacity = 0.1;
 constexpr qreal kCardOpacity = 0.5;
 constexpr qreal kCapsuleOpacity = 0.14;
+constexpr qreal kProminentRadius = 5;
 
 } // namespace
 
@@ -63,6 +67,34 @@ ProminentButton::ProminentButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
 {
     tint();
+}
+
+void ProminentButton::paintEvent(QPaintEvent*)
+{
+    // A flat fill of the theme's accent, the same colour as a chosen segment, not the style's gradient.
+    QStylePainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QColor fill = toQColor(viewContext(*this).appearance().accent);
+    if (isDown())
+        fill = fill.darker(115);
+    else if (underMouse())
+        fill = fill.lighter(108);
+    QColor label = palette().color(QPalette::Active, QPalette::ButtonText);
+    if (!isEnabled()) {
+        fill.setAlphaF(0.45F);
+        label.setAlphaF(0.6F);
+    }
+    const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(frame, kProminentRadius, kProminentRadius);
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
+        paintFocusRing(painter, frame.adjusted(2, 2, -2, -2), kProminentRadius - 2, label);
+    option.palette.setColor(QPalette::ButtonText, label);
+    option.state &= ~QStyle::State_HasFocus; // the ring above is the focus
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
 void ProminentButton::changeEvent(QEvent* event)

@@ -35,12 +35,14 @@ void paintGlassCapsule(QPainter& painter, const QRectF& rect, const QColor& tint
 // A button showing only its icon, drawn without a border until the pointer is over it.
 void makeCircleButton(QToolButton& button);
 
-// The bordered prominent button: the accent fill, its text white or black by contrast; follows the appearance.
+// The bordered prominent button: a flat fill of the theme's accent, its text white or black by contrast, its
+// focus ring in the text's colour; follows the appearance.
 class ProminentButton final : public QPushButton {
 public:
     explicit ProminentButton(const QString& text = {}, QWidget* parent = nullptr);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

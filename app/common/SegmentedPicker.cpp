@@ -2,52 +2,11 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include <QPainter>
 
-#include "views/ViewContext.h"
+#include "app/common/CapsuleSegments.h"
 
 namespace vesk {
-
-namespace {
-
-// A segment; the chosen one is filled with the accent (the palette's highlight, which the theme tints) so that it
-// stands out in either appearance.
-class Segment final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (!isChecked()) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        QStylePainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QColor fill = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight);
-        QColor text = toThemeColor(fill).prefersLightText() ? QColor(Qt::white) : QColor(Qt::black);
-        if (!isEnabled())
-            text.setAlphaF(0.6F);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        painter.setPen(text);
-        painter.drawText(rect(), Qt::AlignCenter, this->text());
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = rect().adjusted(3, 3, -3, -3);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
-    }
-};
-
-} // namespace
 
 SegmentedPicker::SegmentedPicker(const QString& title, const QStringList& segments, QWidget* parent)
     : QWidget(parent)
@@ -58,15 +17,27 @@ SegmentedPicker::SegmentedPicker(const QString& title, const QStringList& segmen
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < segments.size(); ++i) {
-        auto* button = new Segment(segments[i]);
-        button->setCheckable(true);
+        auto* button = new CapsuleSegment(segments[i]);
+        button->setAccessibleName(segments[i]);
         button->setAccessibleDescription(title);
         group_->addButton(button, i);
         row->addWidget(button);
     }
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
+    connect(group_, &QButtonGroup::idToggled, this, [this] {
+        // Tab reaches the chosen segment, also when it was chosen from outside; the arrows move between them.
+        for (QAbstractButton* button : group_->buttons())
+            button->setFocusPolicy(button->isChecked() || current() < 0 ? Qt::StrongFocus : Qt::ClickFocus);
+        update();
+    });
     setStretching(false);
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintCapsuleTrack(painter, *this, group_->buttons(), current());
 }
 
 int SegmentedPicker::current() const

@@ -8,8 +8,8 @@ class QButtonGroup;
 
 namespace vesk {
 
-// A row of joined segments of which one is chosen, named for a screen reader by its title (shown nowhere else).
-// Choosing a segment emits `chosen`; setting the current one from outside does not.
+// A capsule of segments (CapsuleSegment) of which one is chosen, named for a screen reader by its title (shown nowhere
+// else). Choosing a segment emits `chosen`; setting the current one from outside does not.
 class SegmentedPicker final : public QWidget {
     Q_OBJECT
 
@@ -25,6 +25,9 @@ public:
 
 signals:
     void chosen(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QButtonGroup* group_;

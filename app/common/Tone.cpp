@@ -71,6 +71,9 @@ QColor toneColor(Tone tone, const ViewContext& context)
         return toQColor(context.appearance().warning);
     case Tone::accentText:
         return toQColor(context.appearance().accentText);
+    case Tone::destructive:
+        // Red that keeps 4.5:1 on the light and the dark button face.
+        return context.dark ? QColor(0xFF, 0x69, 0x61) : QColor(0xC4, 0x00, 0x12);
     }
     return context.system().primary;
 }

@@ -9,8 +9,9 @@ class QWidget;
 namespace vesk {
 
 // The colours the screens' texts and symbols take: the primary, secondary and tertiary styles, the system's orange
-// for problems, the theme's warning colour, and the theme's accent made readable on the background.
-enum class Tone { primary, secondary, tertiary, orange, warning, accentText };
+// for problems, the theme's warning colour, the theme's accent made readable on the background, and the system's
+// red of an action that destroys something.
+enum class Tone { primary, secondary, tertiary, orange, warning, accentText, destructive };
 
 QColor toneColor(Tone tone, const ViewContext& context);
 

@@ -50,8 +50,7 @@ ConnectionDetails::ConnectionDetails(const AppModel& model, std::function<void()
 {
     setAttribute(Qt::WA_WindowPropagation);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame); // painted below, with an edge that shows on a dark window too
     setFixedWidth(kDetailsWidth);
 
     auto* column = new QVBoxLayout(this);
@@ -122,6 +121,22 @@ QString ConnectionDetails::summary() const
 QString ConnectionDetails::explanation() const
 {
     return explanation_->text();
+}
+
+QColor ConnectionDetails::edgeColor() const
+{
+    return viewContext(*this).dark ? QColor(255, 255, 255, 72) : QColor(0, 0, 0, 56);
+}
+
+void ConnectionDetails::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // Raised a little above a dark window, and edged in either appearance.
+    const bool dark = viewContext(*this).dark;
+    const QColor window = palette().color(QPalette::Window);
+    painter.fillRect(rect(), dark ? window.lighter(125) : window);
+    painter.setPen(QPen(edgeColor(), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void ConnectionDetails::keyPressEvent(QKeyEvent* event)

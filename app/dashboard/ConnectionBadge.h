@@ -36,7 +36,11 @@ public:
     // The explanation for the saved tokens and the measured account.
     static QString explanationFor(bool hasTokens, const std::string& account);
 
+    // The line round the popup, which sets it off from the window under it.
+    QColor edgeColor() const;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -1,9 +1,9 @@
 #include "app/dashboard/DashboardControls.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/common/ConfigurationMenu.h"
@@ -35,13 +35,41 @@ QStringList styleTitles()
 }
 
 // A pop-up picker with its title shown before it.
+// A pop-up's title, in its pop-up's font, so that it shrinks with the controls in compact density.
+class PickerTitle final : public QLabel {
+public:
+    PickerTitle(const QString& title, QWidget& picker)
+        : QLabel(title)
+    {
+        setBuddy(&picker);
+        follow(picker);
+        picker.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            follow(*static_cast<QWidget*>(watched));
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    void follow(const QWidget& picker)
+    {
+        // The pop-up's font comes from its class; set here, every property of it is the label's own.
+        QFont font = picker.font();
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(font);
+    }
+};
+
 QComboBox* titledPicker(QHBoxLayout& row, const QString& title)
 {
-    auto* label = new QLabel(title);
     auto* picker = new QComboBox;
+    auto* label = new PickerTitle(title, *picker);
     picker->setAccessibleName(title);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    label->setBuddy(picker);
     row.addWidget(label);
     row.addWidget(picker);
     return picker;
@@ -132,11 +160,10 @@ void DashboardControls::write(Change change)
 void DashboardControls::refresh(const DashboardSettings& settings, bool tokenGate, int rowSpacing)
 {
     rows_->setSpacing(rowSpacing);
-    const QSignalBlocker metricBlock(metric_), styleBlock(style_), rangeBlock(range_), averageBlock(average_);
-    metric_->setCurrent(static_cast<int>(settings.metric));
-    style_->setCurrent(static_cast<int>(settings.chartStyle));
-    range_->setCurrentIndex(indexOf(*range_, settings.rangeDays));
-    average_->setCurrentIndex(indexOf(*average_, settings.averageWindow));
+    showBlocked(*metric_, [&](SegmentedPicker& picker) { picker.setCurrent(static_cast<int>(settings.metric)); });
+    showBlocked(*style_, [&](SegmentedPicker& picker) { picker.setCurrent(static_cast<int>(settings.chartStyle)); });
+    showBlocked(*range_, [&](QComboBox& picker) { picker.setCurrentIndex(indexOf(picker, settings.rangeDays)); });
+    showBlocked(*average_, [&](QComboBox& picker) { picker.setCurrentIndex(indexOf(picker, settings.averageWindow)); });
     const bool grid = settings.chartStyle == ChartStyle::grid;
     average_->setEnabled(!grid);
     average_->setToolTip(grid ? tr("Averages show in columns and line.") : QString());

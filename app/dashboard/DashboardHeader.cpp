@@ -1,9 +1,12 @@
 #include "app/dashboard/DashboardHeader.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/common/Baselines.h"
 #include "app/common/BusySpinner.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/SymbolButton.h"
@@ -22,11 +25,12 @@ DashboardHeader::DashboardHeader(AppModel& model, std::function<void()> manageTo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
-    auto* titles = new QVBoxLayout;
+    titles_ = new QVBoxLayout;
+    auto* titles = titles_;
     titles->setSpacing(2);
-    auto* title = new QLabel(tr("Veskograph"));
-    title->setFont(viewFont(TextStyle::largeTitle, QFont::DemiBold));
-    titles->addWidget(title);
+    title_ = new QLabel(tr("Veskograph"));
+    title_->setFont(viewFont(TextStyle::largeTitle, QFont::DemiBold));
+    titles->addWidget(title_);
     auto* tagline = new QLabel(tr("Your daily vesk, quantified."));
     tagline->setFont(viewFont(TextStyle::body));
     setTone(*tagline, Tone::secondary);
@@ -35,7 +39,8 @@ DashboardHeader::DashboardHeader(AppModel& model, std::function<void()> manageTo
     row->setAlignment(titles, Qt::AlignTop);
     row->addStretch(1);
 
-    auto* status = new QVBoxLayout;
+    status_ = new QVBoxLayout;
+    auto* status = status_;
     status->setSpacing(6);
     accountRow_ = new QWidget;
     auto* accountRow = new QHBoxLayout(accountRow_);
@@ -84,6 +89,26 @@ void DashboardHeader::refresh(const DashboardSnapshot& snapshot)
     const QString stage = QString::fromStdString(model_.refreshTitle());
     spinner_->setToolTip(stage);
     spinner_->setAccessibleName(stage);
+    alignBaselines();
+}
+
+void DashboardHeader::alignBaselines()
+{
+    // The row stands on the first text baselines: the title's and the first line's of the right column, which is
+    // "@login" beside the badge, or the sync line while no account is known.
+    const int titleBaseline = centredBaseline(title_->font(), title_->sizeHint().height());
+    int statusBaseline = 0;
+    if (!accountRow_->isHidden()) {
+        const int row = std::max(account_->sizeHint().height(), badge_->sizeHint().height());
+        statusBaseline = (row - account_->sizeHint().height()) / 2
+            + centredBaseline(account_->font(), account_->sizeHint().height());
+    } else {
+        const QWidget& control = refresh_->isHidden() ? static_cast<QWidget&>(*spinner_) : *refresh_;
+        const int row = std::max(syncLine_->sizeHint().height(), control.sizeHint().height());
+        statusBaseline = (row - syncLine_->sizeHint().height()) / 2
+            + centredBaseline(syncLine_->font(), syncLine_->sizeHint().height());
+    }
+    alignFirstBaselines({titles_, status_}, {titleBaseline, statusBaseline});
 }
 
 } // namespace vesk

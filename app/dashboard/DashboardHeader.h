@@ -7,6 +7,7 @@
 #include "snapshot/DashboardSnapshot.h"
 
 class QLabel;
+class QVBoxLayout;
 class QToolButton;
 
 namespace vesk {
@@ -34,7 +35,12 @@ public:
     BusySpinner& spinner() const { return *spinner_; }
 
 private:
+    void alignBaselines();
+
     AppModel& model_;
+    QVBoxLayout* titles_;
+    QLabel* title_;
+    QVBoxLayout* status_;
     QWidget* accountRow_;
     QLabel* account_;
     ConnectionBadge* badge_;

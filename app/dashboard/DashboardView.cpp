@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/common/NoticeLines.h"
+#include "app/common/SegmentedPicker.h"
+#include "app/common/TabOrder.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/dashboard/DashboardControls.h"
@@ -18,7 +23,6 @@
 #include "app/dashboard/QuotaCard.h"
 #include "app/dashboard/TokenGate.h"
 #include "app/model/AppModel.h"
-#include "snapshot/SnapshotBuilder.h"
 #include "views/TextStyle.h"
 #include "views/ViewWidgets.h"
 
@@ -54,6 +58,7 @@ DashboardView::DashboardView(AppModel& model, OpenSettings openSettings, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the area scrolls to each
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll_);
@@ -152,27 +157,16 @@ QString DashboardView::averageLabel(std::int64_t averageWindow)
 std::vector<std::string> DashboardView::noticesFor(const DashboardSnapshot& snapshot, bool tokenGate,
     const std::optional<std::string>& widgetProblem, const std::vector<std::string>& startupProblems)
 {
-    std::vector<std::string> notices;
+    // Start-up problems the snapshot does not carry yet (a cache that could not be opened leaves the bare
+    // placeholder) lead; the gate says the token-needed notice, the empty state the placeholder's advice.
+    NoticeRule rule;
     if (widgetProblem)
-        notices.push_back(*widgetProblem);
-    const auto& carried = snapshot.notices;
-    const auto carries = [](const std::vector<std::string>& list, const std::string& notice) {
-        return std::find(list.begin(), list.end(), notice) != list.end();
-    };
-    for (const auto& problem : startupProblems) {
-        if (!carries(carried, problem))
-            notices.push_back(problem);
-    }
-    // The placeholder's own advice is what the empty state says; the gate says the token-needed notice.
-    const bool configured = snapshot.tier != SnapshotTier::notConfigured;
-    const auto& placeholder = DashboardSnapshot::placeholder().notices;
-    const std::string tokenNeeded = SnapshotBuilder::tokenNeededNotice(snapshot.metric);
-    for (const auto& notice : carried) {
-        if ((tokenGate && notice == tokenNeeded) || (!configured && carries(placeholder, notice)))
-            continue;
-        notices.push_back(notice);
-    }
-    return notices;
+        rule.leading.push_back(*widgetProblem);
+    rule.leading.insert(rule.leading.end(), startupProblems.begin(), startupProblems.end());
+    if (tokenGate)
+        rule.tokenNeededShown = snapshot.metric;
+    rule.placeholderAdviceShown = snapshot.tier == SnapshotTier::notConfigured;
+    return noticeLines(snapshot, rule);
 }
 
 void DashboardView::reload()
@@ -221,6 +215,11 @@ void DashboardView::reload()
     notices_->setNotices(noticesFor(snapshot, tokenGate, model_.widgetProblem(), model_.startupProblems()));
     notices_->setVisible(!notices_->notices().empty());
     column_->invalidate();
+    // Reading order; the day card's rows and the notices are made anew and would otherwise come last.
+    const DashboardControls& controls = *controls_;
+    chainTabOrder({header_, empty_, quota_, &controls.metricPicker(), &controls.stylePicker(), &controls.rangePicker(),
+        &controls.averagePicker(), &controls.colorsButton(), &controls.configurationMenuSlot(), gate_, chart_, dayCard_,
+        notices_});
 }
 
 } // namespace vesk

@@ -12,7 +12,7 @@ namespace vesk {
 class WrappingLabel;
 
 // The notices of the last sync, one a line with the information symbol, each wrapping onto as many lines as it
-// needs; shown as they stand.
+// needs; shown as they stand. Each text is a Tab stop with a focus ring, to be read out or copied.
 class NoticeList final : public QWidget {
 public:
     explicit NoticeList(QWidget* parent = nullptr);
@@ -20,6 +20,10 @@ public:
     void setNotices(const std::vector<std::string>& notices);
     const std::vector<std::string>& notices() const { return notices_; }
     std::vector<WrappingLabel*> labels() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* rows_;

@@ -9,6 +9,7 @@
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
+#include "app/common/Baselines.h"
 #include "app/common/IconView.h"
 #include "app/common/SymbolButton.h"
 #include "app/common/TextLabels.h"
@@ -115,12 +116,15 @@ QuotaCard::QuotaCard(QWidget* parent)
     count_ = new CountButton;
     count_->setToolTip(tr("Show the PRs counted today"));
     connect(count_, &QAbstractButton::clicked, this, [this] { toggleEvidence(false); });
-    header->addWidget(count_, 0, Qt::AlignBottom);
+    auto* countColumn = new QVBoxLayout;
+    countColumn->addWidget(count_);
+    countColumn->addStretch(1);
+    header->addLayout(countColumn);
 
-    // The texts sit low, next to the count's digits; a wrapping subtitle pushes the row taller.
+    // The row stands on the first text baselines: the count's digits, the title's and the status's; a wrapping
+    // subtitle pushes the row taller below them.
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addStretch(1);
     title_ = new QLabel(tr("Daily vesk quota"));
     title_->setFont(viewFont(TextStyle::headline));
     titles->addWidget(title_);
@@ -128,10 +132,10 @@ QuotaCard::QuotaCard(QWidget* parent)
     subtitle_->setFont(viewFont(TextStyle::callout));
     setTone(*subtitle_, Tone::secondary);
     titles->addWidget(subtitle_);
+    titles->addStretch(1);
     header->addLayout(titles, 1);
 
     auto* statusColumn = new QVBoxLayout;
-    statusColumn->addStretch(1);
     auto* status = new QHBoxLayout;
     status->setSpacing(4);
     const QFont statusFont = viewFont(TextStyle::body);
@@ -142,8 +146,16 @@ QuotaCard::QuotaCard(QWidget* parent)
     status_->setFont(statusFont);
     status->addWidget(status_);
     statusColumn->addLayout(status);
+    statusColumn->addStretch(1);
     header->addLayout(statusColumn);
     column->addLayout(header);
+
+    const int countBaseline = QFontMetrics(countFont()).ascent();
+    const int titleBaseline = centredBaseline(title_->font(), title_->sizeHint().height());
+    const int statusRow = std::max(statusIcon_->sizeHint().height(), status_->sizeHint().height());
+    const int statusBaseline
+        = (statusRow - status_->sizeHint().height()) / 2 + centredBaseline(statusFont, status_->sizeHint().height());
+    alignFirstBaselines({countColumn, titles, statusColumn}, {countBaseline, titleBaseline, statusBaseline});
 
     meter_ = new QuotaMeterView({0, 0, kMeterHeight});
     column->addWidget(meter_);

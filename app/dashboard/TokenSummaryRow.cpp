@@ -26,7 +26,7 @@ StateLook lookOf(TokenState::Case state)
 {
     switch (state) {
     case TokenState::Case::counted:
-        return {Icon::checkCircle, Tone::secondary};
+        return {Icon::checkCircleFill, Tone::secondary};
     case TokenState::Case::otherOwner:
         return {Icon::accountCross, Tone::orange};
     case TokenState::Case::unavailable:

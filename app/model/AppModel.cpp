@@ -304,6 +304,13 @@ std::vector<TokenState> AppModel::tokenStates() const
     return states;
 }
 
+bool AppModel::checksTokens() const
+{
+    const auto states = tokenStates();
+    return std::any_of(states.begin(), states.end(),
+        [](const TokenState& state) { return state.kind() == TokenState::Case::checking; });
+}
+
 bool AppModel::tokenUsable() const
 {
     const auto states = tokenStates();

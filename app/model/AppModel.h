@@ -158,6 +158,8 @@ public:
     // rejected it.
     TokenState tokenState(const TokenEntry& entry) const;
     bool tokenUsable() const;
+    // Some saved token's owner is not confirmed yet: no screen says that a token is missing meanwhile.
+    bool checksTokens() const;
     std::string connectionSummary() const;
     std::string tokenSourcePhrase() const;
     std::string menuBarTitle() const;
@@ -270,6 +272,8 @@ private:
     void rebuildOnWorker(SnapshotRebuild rebuild);
     // From the worker: runs `step` on the GUI thread and waits for it; nothing once the model is closing.
     void waitOnGuiThread(const std::function<void()>& step);
+    // Saves the owners a report found (none for a token GitHub rejected) and reloads the token list.
+    void takeTokenOwners(const SyncReport& report);
     void stopWorker();
 
     // Rebuilding.

@@ -14,6 +14,7 @@
 #include "platform/WidgetCenter.h"
 #include "snapshot/SharedSnapshot.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "snapshot/SnapshotNotices.h"
 #include "text/TimeText.h"
 
 namespace vesk {
@@ -193,9 +194,24 @@ std::optional<SnapshotRebuild> AppModel::onSyncProgress(const SyncProgress& prog
     if (dataRemoved_)
         return std::nullopt;
     assign(syncStage_, std::optional<SyncStage>(progress.stage), &AppModel::syncStageChanged);
-    if (!progress.cacheChanged)
+    // A first sync can take minutes; its owner check decides the token states from the first request on.
+    if (progress.tokensChecked) {
+        takeTokenOwners(*progress.tokensChecked);
+        assign(lastReport_, progress.tokensChecked, &AppModel::lastReportChanged);
+    }
+    if (!progress.cacheChanged && !progress.tokensChecked)
         return std::nullopt;
     return prepareRebuild();
+}
+
+void AppModel::takeTokenOwners(const SyncReport& report)
+{
+    std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
+    for (const auto& [id, error] : report.tokenErrors)
+        if (error.kind() == GitHubError::Case::unauthorized)
+            owners[id] = std::nullopt;
+    tokenStore_.updateOwners(owners);
+    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
 }
 
 std::optional<SnapshotRebuild> AppModel::onSyncReport(const SyncReport& report)
@@ -204,12 +220,7 @@ std::optional<SnapshotRebuild> AppModel::onSyncReport(const SyncReport& report)
     // A sync stopped by data removal leaves no trace: no owners, no report, no snapshot, no notification.
     if (dataRemoved_)
         return std::nullopt;
-    std::map<std::string, std::optional<std::string>> owners(report.tokenOwners.begin(), report.tokenOwners.end());
-    for (const auto& [id, error] : report.tokenErrors)
-        if (error.kind() == GitHubError::Case::unauthorized)
-            owners[id] = std::nullopt;
-    tokenStore_.updateOwners(owners);
-    assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
+    takeTokenOwners(report);
     assign(lastReport_, std::optional<SyncReport>(report), &AppModel::lastReportChanged);
     const bool failed = report.calendarError || report.pullRequestError;
     assign(consecutiveFailures_, failed ? consecutiveFailures_ + 1 : 0, &AppModel::consecutiveFailuresChanged);
@@ -257,7 +268,9 @@ std::vector<std::string> AppModel::problems(const std::vector<std::string>& star
         problems.push_back(*keychainProblem_);
     const auto measured = account();
     const auto current = currentReport();
-    if (current && current->calendarError)
+    // An empty account is no username anybody typed: while none is set, its "invalid username" says nothing.
+    if (current && current->calendarError
+        && !(current->login.empty() && current->calendarError->kind() == GitHubError::Case::invalidLogin))
         problems.push_back(current->calendarError->message());
     for (const auto& entry : tokens_) {
         const auto error = tokenErrorShown(entry, measured, current);
@@ -295,6 +308,7 @@ std::optional<SnapshotRebuild> AppModel::prepareRebuild()
     rebuild.settings = settings_;
     rebuild.settings.login = rebuild.account;
     rebuild.tokenUsable = tokenUsable();
+    rebuild.checkingTokens = checksTokens();
     // Built only when the cache reads, which ends an earlier read failure: its text is not among the notices.
     rebuild.problems = problems(startupProblemsWith(startupErrorIsReadFailure_ ? std::nullopt : startupError_));
     rebuild.now = services_.now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/MeasurementCache.h"
+#include "snapshot/SnapshotNotices.h"
 #include "text/Text.h"
 
 namespace vesk {
@@ -41,6 +42,9 @@ void SnapshotRebuild::run()
             records = byCreation(*kept, account);
             readVersion = kept->version;
         }
+        if (checkingTokens)
+            std::erase_if(snapshot.notices, SnapshotNotices::saysTokenNeeded);
+        snapshot.notices = SnapshotNotices::withoutRepeats(std::move(snapshot.notices));
     } catch (const std::exception& error) {
         records.reset();
         failure = error.what();

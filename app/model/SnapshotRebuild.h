@@ -26,6 +26,8 @@ struct SnapshotRebuild {
     std::string account;
     DashboardSettings settings; // for the measured account: login = account
     bool tokenUsable = false;
+    // A saved token's owner check has no answer yet: it is not a missing token.
+    bool checkingTokens = false;
     std::vector<std::string> problems;
     Instant now;
     std::int64_t firstWeekday = 1;

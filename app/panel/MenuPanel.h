@@ -28,6 +28,9 @@ class AppModel;
 class ConfigurationMenu;
 class IconView;
 class OcticonImage;
+class PanelFooter;
+class PanelMiddleList;
+class PanelTopSection;
 class PanelRow;
 class PanelRowButton;
 class QuotaMeterView;
@@ -143,26 +146,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QWidget* buildTopSection();
-    QWidget* buildSetupBlock();
-    // A block of the top section: its summary (under a section header) first; the summary's layout.
-    QVBoxLayout* headedBlock(QWidget*& block, QVBoxLayout*& layout, QWidget*& summary, QLabel*& header);
-    QWidget* buildQuotaBlock();
-    QWidget* buildTodayBlock();
-    // A line of the middle list, inset by the density, that begins with a secondary symbol; its layout.
-    QHBoxLayout* symbolLine(QWidget*& line, Icon icon, Qt::Alignment alignment);
-    QWidget* buildMiddleList();
-    QWidget* buildFooter();
-
     void refreshContent();
-    void refreshTopSection();
-    void refreshQuotaBlock();
-    void refreshTodayBlock();
-    // The last seven days of the tray's metric, or none.
-    void refreshWeek(WeekRow& week, Metric metric);
-    void refreshMiddleList();
-    void refreshNotices();
-    void refreshFooter();
     void refreshRefreshButton();
     void refreshSyncRow();
     void fitToContent();
@@ -177,10 +161,9 @@ private:
     Updater& updater_;
     MenuPanelOptions options_;
     Parts parts_;
-    QVBoxLayout* quotaLayout_ = nullptr;
-    QVBoxLayout* todayLayout_ = nullptr;
-    std::vector<QWidget*> inset_; // the lines of the middle list set in by the density
-    std::vector<QWidget*> tops_; // the top section's frame, set in by the density
+    PanelTopSection* top_ = nullptr;
+    PanelMiddleList* list_ = nullptr;
+    PanelFooter* footer_ = nullptr;
     QRect anchor_;
     bool translucent_ = false;
     bool refreshing_ = false;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "views/Shapes.h"
 #include "views/TextStyle.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewWidgets.h"
@@ -135,6 +136,9 @@ void PanelRowButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(highlight);
     painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    // The faint fill alone would hardly show where the keyboard is.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        paintFocusRing(painter, QRectF(rect()), 5, palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 void PanelRowButton::resizeEvent(QResizeEvent* event)

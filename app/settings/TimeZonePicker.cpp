@@ -148,6 +148,10 @@ void TimeZoneListModel::setChoices(std::vector<TimeZoneChoice> choices)
 {
     beginResetModel();
     choices_ = std::move(choices);
+    keys_.clear();
+    keys_.reserve(choices_.size());
+    for (const TimeZoneChoice& choice : choices_)
+        keys_.push_back(choice.searchKey());
     rows_.clear();
     endResetModel();
 }
@@ -290,13 +294,13 @@ std::optional<TimeZoneChoice> TimeZonePicker::describe(const std::string& identi
     return TimeZoneChoice::make(identifier, now_(), currentLocale());
 }
 
-std::vector<std::size_t> TimeZonePicker::matching(const std::vector<TimeZoneChoice>& choices, const QString& search)
+std::vector<std::size_t> TimeZonePicker::matching(const std::vector<std::string>& keys, const QString& search)
 {
-    const std::string query = search.toStdString();
+    const auto words = TimeZoneChoice::searchWords(search.toStdString());
     std::vector<std::size_t> rows;
-    rows.reserve(choices.size());
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (choices[i].matches(query))
+    rows.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (TimeZoneChoice::keyMatches(keys[i], words))
             rows.push_back(i);
     }
     return rows;
@@ -347,7 +351,7 @@ void TimeZonePicker::toggleOpen()
 void TimeZonePicker::filter()
 {
     const bool wasShown = !list_->isHidden();
-    rows_->setRows(matching(rows_->choices(), search_->text()));
+    rows_->setRows(matching(rows_->searchKeys(), search_->text()));
     showSelection();
     const bool any = rows_->rowCount() > 0;
     // The text as typed, inside curly quotes.

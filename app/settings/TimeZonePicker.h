@@ -33,6 +33,8 @@ public:
 
     void setChoices(std::vector<TimeZoneChoice> choices);
     const std::vector<TimeZoneChoice>& choices() const { return choices_; }
+    // Each choice's search key, made once per opening so that a keystroke only normalises the query.
+    const std::vector<std::string>& searchKeys() const { return keys_; }
     // The rows, as indices into choices().
     void setRows(std::vector<std::size_t> rows);
     void setChosen(const std::string& identifier);
@@ -45,6 +47,7 @@ public:
 
 private:
     std::vector<TimeZoneChoice> choices_;
+    std::vector<std::string> keys_;
     std::vector<std::size_t> rows_;
     std::string chosen_;
 };
@@ -66,9 +69,9 @@ public:
     const std::string& selection() const { return selection_; }
     void setSelection(const std::string& identifier);
 
-    // The rows a search text leaves, as indices into `choices` in their order: the whole search, the
-    // picker's one filter.
-    static std::vector<std::size_t> matching(const std::vector<TimeZoneChoice>& choices, const QString& search);
+    // The rows a search text leaves, as indices into the choices whose search keys are given, in their order:
+    // the whole search, the picker's one filter.
+    static std::vector<std::size_t> matching(const std::vector<std::string>& keys, const QString& search);
 
     PickerFace& face() const { return *face_; }
     bool isOpen() const;

@@ -17,10 +17,11 @@ namespace vesk {
 class AppModel;
 class AppearanceController;
 
-// The tray icon's picture at `side` pixels: the metric's icon in the upper part and the short count (the model's
-// menu-bar title) below it, both in one colour, the desktop's text colour, like a template image.
-QImage trayIconImage(Metric metric, const QString& title, const QColor& color, int side);
-// The same at the sizes trays ask for, each drawn at its own size.
+// The tray icon's picture in a slot of `side` pixels (at the pixel ratio): the metric's glyph at the top and the
+// short count (the model's menu-bar title) below it as large as the slot allows, both in one colour, the desktop's
+// text colour, like a template image.
+QImage trayIconImage(Metric metric, const QString& title, const QColor& color, int side, qreal devicePixelRatio = 1);
+// The same, drawn at whatever size and pixel ratio the tray asks for.
 QIcon trayIcon(Metric metric, const QString& title, const QColor& color);
 
 // Where the tray icon is shown: the desktop's tray, or a stand-in in tests (no tray exists offscreen).

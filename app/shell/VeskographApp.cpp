@@ -80,7 +80,9 @@ VeskographApp::~VeskographApp()
 
 void VeskographApp::start()
 {
-    if (!tray_)
+    // A first start has nothing to show in the tray yet: the window opens, on Settings, where it is set up.
+    const bool nothingSetUp = model_->account().empty() && model_->tokens().empty();
+    if (!tray_ || nothingSetUp)
         model_->showMainWindow();
 }
 

@@ -69,7 +69,7 @@ public:
     // Shows the results of the checks for updates the user asks for.
     UpdateDialog& updateDialog() const { return *updateDialog_; }
 
-    // Shows the scenes: without a tray the main window opens.
+    // Shows the scenes: without a tray, or with nothing set up yet, the main window opens.
     void start();
     // URLs handed to the application (another start, the widget's link): their content is never read; the main
     // window opens and comes to the front.

@@ -460,7 +460,7 @@ TEST_F(ColorSectionTest, EveryControlIsReachedByTabAndNamed)
         ASSERT_NE(accessible, nullptr);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
     }
-    // The toggle, two segments each of three pickers, four stops, three actions, the info button, the accent's
-    // toggle and the two swatches.
-    EXPECT_GE(reached, 1 + 6 + 4 + 3 + 1 + 1 + 2);
+    // The toggle, three pickers (each one stop: its arrow keys move between the segments), four stops, three
+    // actions, the info button, the accent's toggle and the two swatches.
+    EXPECT_GE(reached, 1 + 3 + 4 + 3 + 1 + 1 + 2);
 }

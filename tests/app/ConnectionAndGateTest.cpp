@@ -33,7 +33,7 @@ TEST_F(ScreenTest, TheBadgeAndItsDetailsSayWhereTheDataComesFrom)
         {"octo", std::nullopt, false, false,
             "Contributions for @octo come from the public profile. Add a token to count PRs.", Icon::hourglass},
         {"octo", "octo", true, true, "Tokens owned by @octo are counted. Values stay in the keyring.",
-            Icon::checkCircle},
+            Icon::checkCircleFill},
         {"", std::nullopt, true, false, "Waiting for GitHub to confirm who owns your tokens.", Icon::hourglass},
     };
     for (const auto& c : cases) {

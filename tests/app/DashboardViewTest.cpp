@@ -28,7 +28,7 @@
 #include "app/dashboard/PullRequestRow.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/dashboard/TokenGate.h"
-#include "snapshot/SnapshotBuilder.h"
+#include "snapshot/SnapshotNotices.h"
 #include "views/ViewWidgets.h"
 
 using namespace vesk;
@@ -245,7 +245,7 @@ TEST_F(ScreenTest, WithoutAUsableTokenTheGateReplacesTheChartAndItsNotice)
     EXPECT_TRUE(view.controls().metricPicker().isEnabled());
     EXPECT_TRUE(view.configurationMenuSlot().isEnabled());
     EXPECT_TRUE(view.controls().configurationMenu().isEnabled());
-    const auto needed = SnapshotBuilder::tokenNeededNotice(Metric::prsOpened);
+    const auto needed = SnapshotNotices::tokenNeeded(Metric::prsOpened);
     const auto& shown = view.notices().notices();
     ASSERT_NE(std::find(model->snapshot().notices.begin(), model->snapshot().notices.end(), needed),
         model->snapshot().notices.end());

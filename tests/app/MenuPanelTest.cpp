@@ -13,7 +13,7 @@
 #include "app/panel/OcticonImage.h"
 #include "app/panel/PanelRows.h"
 #include "cache/MeasurementCache.h"
-#include "snapshot/SnapshotBuilder.h"
+#include "snapshot/SnapshotNotices.h"
 #include "views/DayText.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewWidgets.h"
@@ -157,7 +157,7 @@ TEST_F(PanelTest, APullRequestMetricWithoutATokenSaysSoOnlyAtTheTop)
     EXPECT_EQ(p.parts().todayHeader->text(), "PRS OPENED");
     EXPECT_EQ(p.parts().todayDetail->text(), "PRs opened needs a GitHub token. Add one in Veskograph.");
     EXPECT_EQ(p.parts().todaySummary->accessibleDescription(), p.todayDetail());
-    const std::string snapshotNotice = SnapshotBuilder::tokenNeededNotice(Metric::prsOpened);
+    const std::string snapshotNotice = SnapshotNotices::tokenNeeded(Metric::prsOpened);
     const auto& notices = m.snapshot().notices;
     ASSERT_NE(std::find(notices.begin(), notices.end(), snapshotNotice), notices.end());
     EXPECT_FALSE(p.noticeLines().contains(QString::fromStdString(snapshotNotice)));

@@ -186,6 +186,16 @@ TEST_F(VeskographAppTest, WithoutATrayTheWindowOpensAtStartAndClosingItQuits)
     EXPECT_EQ(quit.count(), 1);
 }
 
+TEST_F(VeskographAppTest, AFirstStartOpensTheWindowOnSettingsEvenWithATray)
+{
+    auto& shell = startApp(true);
+    MainView* window = shell.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->tab(), MainView::Tab::settings);
+    EXPECT_EQ(tray->shows, 1);
+}
+
 TEST_F(VeskographAppTest, TheTrayIconFollowsTheMeasuredMetricAndCount)
 {
     DashboardSettings settings = octoSettings();

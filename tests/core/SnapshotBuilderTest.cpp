@@ -6,6 +6,7 @@
 
 #include "settings/QuotaProgress.h"
 #include "snapshot/SnapshotBuilder.h"
+#include "snapshot/SnapshotNotices.h"
 #include "support/TempDir.h"
 
 using namespace vesk;
@@ -128,6 +129,14 @@ TEST_F(SnapshotBuilderTest, NoticesInOrder)
     EXPECT_FALSE(s.quota);
 }
 
+TEST_F(SnapshotBuilderTest, RepeatedProblemsShowOnce)
+{
+    // Offline, the calendar and the one token fail with the same message.
+    fill(CalendarSource::graphQL, now);
+    const auto s = build(true, {"GitHub is unreachable.", "Keyring problem", "GitHub is unreachable."});
+    EXPECT_EQ(s.notices, (std::vector<std::string> {"GitHub is unreachable.", "Keyring problem"}));
+}
+
 TEST_F(SnapshotBuilderTest, AnotherAccountsCacheReadsAsNotSynced)
 {
     fill(CalendarSource::graphQL, now - Seconds {86400 * 3});
@@ -160,10 +169,10 @@ TEST_F(SnapshotBuilderTest, PullRequestMetrics)
     EXPECT_EQ(noToken.sourceLabel, "Needs a GitHub token");
     EXPECT_EQ(noToken.scopeLabel, "");
     EXPECT_FALSE(noToken.lastSuccessfulSync);
-    EXPECT_EQ(noToken.notices, std::vector<std::string> {SnapshotBuilder::tokenNeededNotice(Metric::prsMerged)});
+    EXPECT_EQ(noToken.notices, std::vector<std::string> {SnapshotNotices::tokenNeeded(Metric::prsMerged)});
     for (const auto& p : noToken.points)
         EXPECT_FALSE(p.count);
-    EXPECT_EQ(SnapshotBuilder::tokenNeededNotice(Metric::contributions),
+    EXPECT_EQ(SnapshotNotices::tokenNeeded(Metric::contributions),
         "Contributions needs a GitHub token. Add one in Settings.");
 }
 

@@ -9,6 +9,7 @@
 #include "model/MovingAverage.h"
 #include "model/PullRequestScope.h"
 #include "settings/QuotaProgress.h"
+#include "snapshot/SnapshotNotices.h"
 #include "text/Text.h"
 #include "text/TimeText.h"
 
@@ -184,7 +185,7 @@ DashboardSnapshot snapshotOf(const DashboardSettings& settings, const Measuremen
                     "Some PRs may be missing (incomplete search or a failed token), so counts may be low.");
         } else {
             snapshot.sourceLabel = "Needs a GitHub token";
-            notices.push_back(SnapshotBuilder::tokenNeededNotice(settings.metric));
+            notices.push_back(SnapshotNotices::tokenNeeded(settings.metric));
         }
     } else {
         snapshot.sourceLabel = state.calendarSource ? std::string(label(*state.calendarSource)) : "Not synced yet";
@@ -231,7 +232,7 @@ DashboardSnapshot snapshotOf(const DashboardSettings& settings, const Measuremen
     snapshot.tier = tokenUsable ? SnapshotTier::token : SnapshotTier::usernameOnly;
     if (goal) {
         if (!tokenUsable) {
-            notices.emplace_back("The daily PR quota needs a GitHub token.");
+            notices.push_back(SnapshotNotices::quotaTokenNeeded());
         } else if (goal->isValid() && holds) {
             const QuotaProgress progress(*goal, settings.repositories, counts.quotaRecords(), today, zone, coverage);
             DashboardSnapshot::Quota quota;
@@ -257,18 +258,14 @@ DashboardSnapshot snapshotOf(const DashboardSettings& settings, const Measuremen
     snapshot.averageWindow = settings.averageWindow;
     snapshot.todayCount = snapshot.points.empty() ? std::nullopt : snapshot.points.back().count;
     snapshot.lastSuccessfulSync = lastSync;
-    snapshot.notices = std::move(notices);
+    // Two failures with one message (the calendar's and a token's, offline) are one notice.
+    snapshot.notices = SnapshotNotices::withoutRepeats(std::move(notices));
     snapshot.theme = settings.theme;
     snapshot.appearance = settings.appearance;
     return snapshot;
 }
 
 } // namespace
-
-std::string SnapshotBuilder::tokenNeededNotice(Metric metric)
-{
-    return std::string(title(metric)) + " needs a GitHub token. Add one in Settings.";
-}
 
 std::string SnapshotBuilder::notSyncedNotice(std::string_view login)
 {

@@ -24,7 +24,6 @@ public:
     // Data whose last successful sync is older than this get the stale notice.
     static constexpr Seconds staleAfter {2700};
 
-    static std::string tokenNeededNotice(Metric metric);
     static std::string notSyncedNotice(std::string_view login);
 
     // A snapshot from a fresh read of the cache. Throws whatever a cache read throws. `now` is the present for

@@ -87,12 +87,12 @@ struct SyncCoordinator::Run {
     bool calendarChanged = false;
     bool someTokensUnverified = false;
 
-    void progress(SyncStage stage, bool cacheChanged) const
+    void progress(SyncStage stage, bool cacheChanged, std::optional<SyncReport> tokensChecked = std::nullopt) const
     {
         if (!onProgress)
             return;
         try {
-            onProgress(SyncProgress {stage, cacheChanged});
+            onProgress(SyncProgress {stage, cacheChanged, std::move(tokensChecked)});
         } catch (...) {
             // The handler must not fail; the sync goes on as if it had returned.
         }
@@ -181,7 +181,7 @@ void SyncCoordinator::syncAccount(Run& run)
             report.pullRequestError = it->second;
     }
 
-    run.progress(SyncStage::updatingCalendar, false);
+    run.progress(SyncStage::updatingCalendar, false, report);
 
     // A failed fetch writes nothing, so the stored calendar stays as it was.
     try {

@@ -80,7 +80,8 @@ struct SyncFixture : ::testing::Test {
         return coordinator.sync(
             request,
             [this](const SyncProgress& p) {
-                progress.push_back(p);
+                // Stages and flags; the owner check's report is asserted on its own.
+                progress.push_back({p.stage, p.cacheChanged});
                 if (onStage)
                     onStage(p);
             },
