@@ -21,6 +21,11 @@ QString firstUpper(std::string_view text)
     return result;
 }
 
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? text.toHtmlEscaped() : text;
+}
+
 WrappingLabel::WrappingLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
 {

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <QSystemTrayIcon>
-#include <QTextDocument>
 
+#include "app/common/TextLabels.h"
 #include "app/model/AppModel.h"
 #include "app/shell/Appearance.h"
 #include "views/Icons.h"
@@ -14,12 +14,6 @@ namespace vesk {
 namespace {
 
 constexpr int kTraySizes[] = {16, 22, 24, 32, 48, 64};
-
-// Tray tooltips may be shown as rich text; the help text is shown as it stands.
-QString plainToolTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? text.toHtmlEscaped() : text;
-}
 
 } // namespace
 
