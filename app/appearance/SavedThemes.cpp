@@ -257,7 +257,7 @@ void SavedThemesView::beginDeleting(const SavedTheme& saved)
     deleting_ = saved;
     const std::string id = saved.id;
     deleteDialog_ = openDeleteConfirmation(
-        window(), saved.name, tr("The colors in use now stay until you choose another theme."),
+        window(), this, saved.name, tr("The colors in use now stay until you choose another theme."),
         [this, id] { savedThemes::remove(state_, id); },
         [this](QMessageBox* dialog) {
             if (deleteDialog_ == dialog)

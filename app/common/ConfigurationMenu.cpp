@@ -279,7 +279,7 @@ void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
     deleting_ = configuration;
     const std::string id = configuration.id();
     deleteDialog_ = openDeleteConfirmation(
-        window(), configuration.name, tr("The dashboard keeps showing what it shows now."),
+        window(), this, configuration.name, tr("The dashboard keeps showing what it shows now."),
         [this, id] { model_.deleteConfiguration(id); },
         [this](QMessageBox* dialog) {
             if (deleteDialog_ == dialog)

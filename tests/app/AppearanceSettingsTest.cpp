@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -301,6 +302,25 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     settleLayout();
     EXPECT_FALSE(saved.block().isVisible());
     EXPECT_FALSE(saved.updateButton().isVisible());
+}
+
+TEST_F(AppearancePageTest, ADeleteConfirmationLeftOpenClosesWithThePageAndDeletesNothing)
+{
+    DashboardSettings settings = octoSettings();
+    ColorTheme theme = edited(ColorTheme::standard(), 0.25);
+    theme.presetID = "A";
+    settings.savedThemes.push_back({"A", "Dawn", theme});
+    auto& shown = showPage(settings);
+    shown.savedThemes().beginDeleting(settings.savedThemes[0]);
+    const QPointer<QMessageBox> confirm = shown.savedThemes().deleteDialog();
+    ASSERT_FALSE(confirm.isNull());
+
+    // The tab is left while the window, the dialog's parent, stays: the question goes with the page.
+    delete page;
+    page = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(confirm.isNull());
+    EXPECT_EQ(model->settings().savedThemes, settings.savedThemes);
 }
 
 TEST_F(AppearancePageTest, ThePageIsTheFifthBlockOfTheSettingsFormAndCarriesTheAppearanceAnchor)
