@@ -18,6 +18,7 @@
 #include "app-tests/AppearanceFixture.h"
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/SavedThemes.h"
+#include "app/common/ConfigurationMenu.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/SettingsFocus.h"
@@ -304,22 +305,48 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     EXPECT_FALSE(saved.updateButton().isVisible());
 }
 
-TEST_F(AppearancePageTest, ADeleteConfirmationLeftOpenClosesWithThePageAndDeletesNothing)
+TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
 {
     DashboardSettings settings = octoSettings();
     ColorTheme theme = edited(ColorTheme::standard(), 0.25);
     theme.presetID = "A";
     settings.savedThemes.push_back({"A", "Dawn", theme});
-    auto& shown = showPage(settings);
-    shown.savedThemes().beginDeleting(settings.savedThemes[0]);
-    const QPointer<QMessageBox> confirm = shown.savedThemes().deleteDialog();
-    ASSERT_FALSE(confirm.isNull());
+    auto& saved = showPage(settings).savedThemes();
+    saved.beginNaming({ThemeNaming::Kind::save, {}});
+    const QPointer<ConfigurationNamingDialog> first = saved.namingDialog();
+    saved.beginNaming({ThemeNaming::Kind::rename, "A"});
+    EXPECT_EQ(saved.naming(), (ThemeNaming {ThemeNaming::Kind::rename, "A"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(saved.namingDialog(), nullptr);
+    EXPECT_EQ(saved.namingDialog()->nameField().text(), QStringLiteral("Dawn"));
+    saved.namingDialog()->nameField().setText(QStringLiteral("Dusk"));
+    saved.finishNaming();
+    ASSERT_EQ(model->settings().savedThemes.size(), 1U);
+    EXPECT_EQ(model->settings().savedThemes[0].name, "Dusk");
+}
 
-    // The tab is left while the window, the dialog's parent, stays: the question goes with the page.
+TEST_F(AppearancePageTest, DialogsLeftOpenCloseWithThePageAndChangeNothing)
+{
+    DashboardSettings settings = octoSettings();
+    ColorTheme theme = edited(ColorTheme::standard(), 0.25);
+    theme.presetID = "A";
+    settings.savedThemes.push_back({"A", "Dawn", theme});
+    auto& saved = showPage(settings).savedThemes();
+    saved.beginDeleting(settings.savedThemes[0]);
+    const QPointer<QMessageBox> confirm = saved.deleteDialog();
+    ASSERT_FALSE(confirm.isNull());
+    saved.beginNaming({ThemeNaming::Kind::rename, "A"});
+    const QPointer<ConfigurationNamingDialog> naming = saved.namingDialog();
+    ASSERT_FALSE(naming.isNull());
+    naming->nameField().setText(QStringLiteral("Dusk"));
+
+    // The tab is left while the window, the dialogs' parent, stays: the questions go with the page.
     delete page;
     page = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(confirm.isNull());
+    EXPECT_TRUE(naming.isNull());
     EXPECT_EQ(model->settings().savedThemes, settings.savedThemes);
 }
 
