@@ -251,6 +251,13 @@ TEST_F(SettingsTest, SavedTokensLockTheUsernameAndTheNoteFollowsTheOwner)
     EXPECT_EQ(username().note().text(),
         "Using @octo from your fine-grained tokens. This username is used again if you remove every token.");
     EXPECT_EQ(username().nameLine().text(), "@octo");
+    // The info button stands beside the note's first line, centred on it.
+    settleLayout();
+    const QWidget& note = username().note();
+    const QWidget& info = username().infoButton();
+    const int firstLine
+        = note.mapTo(window.get(), note.contentsRect().topLeft()).y() + QFontMetrics(note.font()).height() / 2;
+    EXPECT_NEAR(info.mapTo(window.get(), info.rect().center()).y(), firstLine, 2);
     writeArtifact(*window, QStringLiteral("settings-with-token"));
 
     model->removeToken(model->tokens().front().id);
