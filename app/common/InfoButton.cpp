@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/TextEditing.h"
+#include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "views/TextStyle.h"
 
@@ -46,7 +47,7 @@ InfoPopover::InfoPopover(const QString& title, const std::vector<Paragraph>& par
         column->addWidget(label);
     }
     // Fixed width, padding included; the height grows with the wrapped text instead of cutting it off.
-    setFixedSize(kWidth, column->totalHeightForWidth(kWidth));
+    fixToWidth(*this, kWidth);
 }
 
 void InfoPopover::showBelowAnchor()

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QTextDocument>
 
 namespace vesk {
@@ -56,6 +57,14 @@ QSize WrappingLabel::minimumSizeHint() const
     // Any width will do: the text takes more lines instead.
     return {std::min(QFontMetrics(font()).averageCharWidth() * 8, QLabel::minimumSizeHint().width()),
         QFontMetrics(font()).height()};
+}
+
+void fixToWidth(QWidget& window, int width)
+{
+    QLayout& layout = *window.layout();
+    layout.invalidate();
+    window.setFixedSize(
+        width, layout.hasHeightForWidth() ? layout.totalHeightForWidth(width) : layout.totalSizeHint().height());
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)

@@ -32,6 +32,10 @@ public:
     QSize minimumSizeHint() const override;
 };
 
+// Fixes the window at `width` and at the height its layout needs there, wrapped texts included: a window's layout
+// does not measure its height for a width by itself.
+void fixToWidth(QWidget& window, int width);
+
 // One line of plain text, cut with an ellipsis when it does not fit; a screen reader and the tooltip of a cut text
 // get all of it.
 class ElidedLabel : public QLabel {
