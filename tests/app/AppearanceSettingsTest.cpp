@@ -305,12 +305,23 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     EXPECT_FALSE(saved.updateButton().isVisible());
 }
 
-TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
+namespace {
+
+// The settings with one saved theme, "Dawn" (id "A"), not in use.
+DashboardSettings withSavedDawn()
 {
-    DashboardSettings settings = octoSettings();
+    DashboardSettings settings = AppearancePageTest::octoSettings();
     ColorTheme theme = edited(ColorTheme::standard(), 0.25);
     theme.presetID = "A";
     settings.savedThemes.push_back({"A", "Dawn", theme});
+    return settings;
+}
+
+} // namespace
+
+TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
+{
+    const DashboardSettings settings = withSavedDawn();
     auto& saved = showPage(settings).savedThemes();
     saved.beginNaming({ThemeNaming::Kind::save, {}});
     const QPointer<ConfigurationNamingDialog> first = saved.namingDialog();
@@ -328,10 +339,7 @@ TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
 
 TEST_F(AppearancePageTest, DialogsLeftOpenCloseWithThePageAndChangeNothing)
 {
-    DashboardSettings settings = octoSettings();
-    ColorTheme theme = edited(ColorTheme::standard(), 0.25);
-    theme.presetID = "A";
-    settings.savedThemes.push_back({"A", "Dawn", theme});
+    const DashboardSettings settings = withSavedDawn();
     auto& saved = showPage(settings).savedThemes();
     saved.beginDeleting(settings.savedThemes[0]);
     const QPointer<QMessageBox> confirm = saved.deleteDialog();
