@@ -180,7 +180,9 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
 
 bool UsernameSection::isValidUsername(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})$"));
+    // The whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})")));
     return pattern.match(text).hasMatch();
 }
 

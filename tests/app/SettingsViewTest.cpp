@@ -212,6 +212,7 @@ TEST_F(SettingsTest, SaveAcceptsOnlyAValidUsernameAsTypedAndReturnSavesItTrimmed
         {"a b", false, longest.toStdString()},
         {"a_b", false, longest.toStdString()},
         {"zoë", false, longest.toStdString()},
+        {"hubot\n", false, longest.toStdString()}, // pasted with its line break, which is never trimmed
         {"Mona-Lisa-9", true, "Mona-Lisa-9"},
     };
     QLineEdit& field = username().field();
