@@ -337,6 +337,31 @@ TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
     EXPECT_EQ(model->settings().savedThemes[0].name, "Dusk");
 }
 
+TEST_F(AppearancePageTest, TabMeetsASavedThemeWhereItIsShown)
+{
+    auto& shown = showPage();
+    auto& saved = shown.savedThemes();
+    // The first saved theme's swatch is made while the page is shown, after everything else.
+    shown.state().setDraft(edited(ColorTheme::standard(), 0.25));
+    saved.beginNaming({ThemeNaming::Kind::save, {}});
+    QTest::mouseClick(&saved.namingDialog()->confirmButton(), Qt::LeftButton);
+    shown.state().setDraft(edited(ColorTheme::standard(), 0.3));
+    settleLayout();
+    ASSERT_EQ(saved.grid().swatches().size(), 1U);
+    ASSERT_TRUE(saved.updateButton().isVisible());
+
+    QWidget* stop = &shown.resetButton();
+    stop->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(stop, Qt::Key_Tab);
+        stop = window->focusWidget();
+        ASSERT_NE(stop, nullptr);
+        stops.push_back(stop);
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*> {saved.grid().swatches()[0], &saved.updateButton(), &saved.saveButton()}));
+}
+
 TEST_F(AppearancePageTest, DialogsLeftOpenCloseWithThePageAndChangeNothing)
 {
     const DashboardSettings settings = withSavedDawn();
