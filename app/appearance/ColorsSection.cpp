@@ -13,6 +13,7 @@
 #include "app/appearance/ThemeEditorState.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
+#include "app/common/TabOrder.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "views/TextStyle.h"
@@ -105,6 +106,8 @@ void ColorsSection::refresh()
     showBlocked(*meterPicker_, [&](SegmentedPicker& p) { p.setCurrent(draft.meter == MeterColoring::accent ? 0 : 1); });
     accent_->refresh();
     averageLine_->refresh();
+    // A stop added now joins the end of the window's chain: Tab keeps to the rows' order.
+    chainTabOrder({sameColors_, editingRow_, strip_, actions_, mapping_, meterPicker_, accent_, averageLine_});
 }
 
 } // namespace vesk

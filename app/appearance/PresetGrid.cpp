@@ -110,9 +110,16 @@ void SwatchGrid::place()
     const int row = rowHeight();
     for (std::size_t i = 0; i < swatches_.size(); ++i)
         swatches_[i]->setGeometry(layout.cell(static_cast<int>(i), row).translated(0, kPadding));
-    // Tab follows the reading order.
-    for (std::size_t i = 1; i < swatches_.size(); ++i)
-        setTabOrder(swatches_[i - 1], swatches_[i]);
+    // Tab follows the reading order, from where the grid stands: a swatch made later joins the end of the window's
+    // focus chain. Qt orders only after a widget that takes focus.
+    QWidget* before = previousInFocusChain();
+    while (before != window() && (before->focusPolicy() == Qt::NoFocus || isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    for (PresetSwatch* swatch : swatches_) {
+        if (before != window())
+            setTabOrder(before, swatch);
+        before = swatch;
+    }
 }
 
 PresetGrid::PresetGrid(ThemeEditorState& state, QWidget* parent)

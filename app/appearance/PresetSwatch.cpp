@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/common/TextLabels.h"
 #include "views/Icons.h"
 #include "views/Shapes.h"
 #include "views/TextStyle.h"
@@ -79,8 +80,8 @@ void PresetSwatch::display(PresetSwatchData data)
 {
     data_ = std::move(data);
     setChecked(data_.isSelected);
-    // Plain text in a tooltip: a name from data must never turn into rich text.
-    setToolTip(data_.toolTip().toHtmlEscaped());
+    // A name from data is shown as it stands, never as rich text.
+    setToolTip(plainToolTip(data_.toolTip()));
     setAccessibleName(data_.accessibleName());
     update();
 }

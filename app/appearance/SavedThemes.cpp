@@ -207,47 +207,33 @@ void SavedThemesView::beginNaming(const ThemeNaming& naming)
     const auto* settings = state_.settings();
     if (!settings)
         return;
+    QString name;
     if (naming.kind == ThemeNaming::Kind::rename) {
-        nameText_.clear();
         for (const auto& saved : settings->savedThemes) {
             if (saved.id == naming.id) {
-                nameText_ = fromUtf8(saved.name);
+                name = fromUtf8(saved.name);
                 break;
             }
         }
     } else {
-        nameText_ = savedThemes::proposedName(settings->savedThemes.size());
+        name = savedThemes::proposedName(settings->savedThemes.size());
     }
-    naming_ = naming;
-    if (namingDialog_)
-        namingDialog_->close();
     const bool saving = naming.kind == ThemeNaming::Kind::save;
-    auto* dialog = new ConfigurationNamingDialog(
-        saving ? tr("Save Theme") : tr("Rename Theme"), {}, saving ? tr("Save") : tr("Rename"), nameText_, window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    namingDialog_ = dialog;
-    connect(&dialog->nameField(), &QLineEdit::textChanged, this, [this](const QString& text) { nameText_ = text; });
-    connect(dialog, &ConfigurationNamingDialog::confirmed, this, &SavedThemesView::finishNaming);
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (namingDialog_ == dialog)
-            naming_.reset();
-    });
-    dialog->open();
+    naming_.begin(*this, naming, name,
+        {saving ? tr("Save Theme") : tr("Rename Theme"), {}, saving ? tr("Save") : tr("Rename")},
+        [this] { finishNaming(); });
 }
 
 void SavedThemesView::finishNaming()
 {
-    const std::string name = text::trimmingWhitespace(nameText_.toStdString());
-    if (name.empty() || !naming_)
+    const auto named = naming_.finish();
+    if (!named)
         return;
-    const ThemeNaming naming = *naming_;
-    naming_.reset();
+    const auto& [naming, name] = *named;
     if (naming.kind == ThemeNaming::Kind::save)
         savedThemes::save(state_, name, savedThemes::newID());
     else
         savedThemes::rename(state_, naming.id, name);
-    if (namingDialog_)
-        namingDialog_->done(QDialog::Accepted);
 }
 
 void SavedThemesView::beginDeleting(const SavedTheme& saved)
@@ -257,7 +243,7 @@ void SavedThemesView::beginDeleting(const SavedTheme& saved)
     deleting_ = saved;
     const std::string id = saved.id;
     deleteDialog_ = openDeleteConfirmation(
-        window(), saved.name, tr("The colors in use now stay until you choose another theme."),
+        window(), this, saved.name, tr("The colors in use now stay until you choose another theme."),
         [this, id] { savedThemes::remove(state_, id); },
         [this](QMessageBox* dialog) {
             if (deleteDialog_ == dialog)

@@ -43,13 +43,7 @@ void remove(ThemeEditorState& state, const std::string& id);
 } // namespace savedThemes
 
 // What the naming dialog does: save the draft under a new name, or rename the saved theme with `id`.
-struct ThemeNaming {
-    enum class Kind { save, rename };
-    Kind kind = Kind::save;
-    std::string id;
-
-    bool operator==(const ThemeNaming&) const = default;
-};
+using ThemeNaming = NamingRequest;
 
 // The user's saved themes under the presets: "Your themes" with a swatch per saved theme (a click chooses it, a
 // right-click or the menu key offers rename, update and delete), then the row of the update and save buttons.
@@ -69,10 +63,10 @@ public:
     // The context menu of a saved theme's swatch, as a right-click shows it.
     std::unique_ptr<QMenu> makeContextMenu(const SavedTheme& saved);
 
-    const std::optional<ThemeNaming>& naming() const { return naming_; }
-    const QString& nameText() const { return nameText_; }
+    const std::optional<ThemeNaming>& naming() const { return naming_.request(); }
+    const QString& nameText() const { return naming_.nameText(); }
     const std::optional<SavedTheme>& deleting() const { return deleting_; }
-    ConfigurationNamingDialog* namingDialog() const { return namingDialog_; }
+    ConfigurationNamingDialog* namingDialog() const { return naming_.dialog(); }
     // The context menu while it is open.
     QMenu* contextMenu() const { return contextMenu_; }
     QMessageBox* deleteDialog() const { return deleteDialog_; }
@@ -90,10 +84,8 @@ private:
     QPushButton* update_;
     QPushButton* save_;
     QLabel* hint_;
-    std::optional<ThemeNaming> naming_;
-    QString nameText_;
+    NamingFlow naming_;
     std::optional<SavedTheme> deleting_;
-    QPointer<ConfigurationNamingDialog> namingDialog_;
     QPointer<QMessageBox> deleteDialog_;
     QPointer<QMenu> contextMenu_;
 };

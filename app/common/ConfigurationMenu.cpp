@@ -74,6 +74,47 @@ std::string ConfigurationNamingDialog::trimmedName() const
     return text::trimmingWhitespace(field_->text().toStdString());
 }
 
+NamingFlow::~NamingFlow()
+{
+    // The view goes: its dialog goes too, and nothing of it calls back.
+    if (ConfigurationNamingDialog* open = dialog_.data()) {
+        open->disconnect();
+        open->nameField().disconnect();
+        open->close();
+    }
+}
+
+void NamingFlow::begin(QWidget& owner, const NamingRequest& request, const QString& name, const Texts& texts,
+    const std::function<void()>& confirmed)
+{
+    if (dialog_)
+        dialog_->close(); // its dismissal ends the naming it began
+    request_ = request;
+    nameText_ = name;
+    auto* dialog = new ConfigurationNamingDialog(texts.title, texts.message, texts.confirm, name, owner.window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = dialog;
+    QObject::connect(
+        &dialog->nameField(), &QLineEdit::textChanged, &owner, [this](const QString& text) { nameText_ = text; });
+    QObject::connect(dialog, &ConfigurationNamingDialog::confirmed, &owner, confirmed);
+    QObject::connect(dialog, &QDialog::finished, &owner, [this, dialog] {
+        if (dialog_ == dialog)
+            request_.reset();
+    });
+    dialog->open();
+}
+
+std::optional<std::pair<NamingRequest, std::string>> NamingFlow::finish()
+{
+    std::string name = text::trimmingWhitespace(nameText_.toStdString());
+    if (name.empty() || !request_)
+        return std::nullopt;
+    auto named = std::make_pair(*std::exchange(request_, std::nullopt), std::move(name));
+    if (dialog_)
+        dialog_->done(QDialog::Accepted);
+    return named;
+}
+
 ConfigurationMenu::ConfigurationMenu(AppModel& model, bool manages, QWidget* parent)
     : QToolButton(parent)
     , model_(model)
@@ -250,51 +291,36 @@ void ConfigurationMenu::rebuildMenu()
 void ConfigurationMenu::beginNaming(const Naming& naming)
 {
     endTextEditing();
-    if (namingDialog_)
-        namingDialog_->close(); // its dismissal ends the naming it began
     const auto& saved = model_.settings().savedConfigurations;
+    QString name;
     if (naming.kind == Naming::Kind::rename) {
-        nameText_.clear();
         for (const auto& configuration : saved) {
             if (configuration.id() == naming.id) {
-                nameText_ = fromUtf8(configuration.name);
+                name = fromUtf8(configuration.name);
                 break;
             }
         }
     } else {
-        nameText_ = tr("Configuration %1").arg(saved.size() + 1);
+        name = tr("Configuration %1").arg(saved.size() + 1);
     }
-    naming_ = naming;
-
     const bool saving = naming.kind == Naming::Kind::save;
-    auto* dialog = new ConfigurationNamingDialog(saving ? tr("Save Configuration") : tr("Rename Configuration"),
-        saving ? tr("Saves the metric, repositories, chart, range, average, colors, and quota.") : QString(),
-        saving ? tr("Save") : tr("Rename"), nameText_, window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    namingDialog_ = dialog;
-    connect(&dialog->nameField(), &QLineEdit::textChanged, this, [this](const QString& text) { nameText_ = text; });
-    connect(dialog, &ConfigurationNamingDialog::confirmed, this, &ConfigurationMenu::commitName);
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (namingDialog_ == dialog)
-            naming_.reset();
-    });
-    dialog->open();
+    naming_.begin(*this, naming, name,
+        {saving ? tr("Save Configuration") : tr("Rename Configuration"),
+            saving ? tr("Saves the metric, repositories, chart, range, average, colors, and quota.") : QString(),
+            saving ? tr("Save") : tr("Rename")},
+        [this] { commitName(); });
 }
 
 void ConfigurationMenu::commitName()
 {
-    const std::string name = text::trimmingWhitespace(nameText_.toStdString());
-    if (name.empty())
+    const auto named = naming_.finish();
+    if (!named)
         return;
-    if (!naming_)
-        return;
-    if (naming_->kind == Naming::Kind::save)
+    const auto& [naming, name] = *named;
+    if (naming.kind == Naming::Kind::save)
         model_.saveConfiguration(name);
     else
-        model_.renameConfiguration(naming_->id, name);
-    naming_.reset();
-    if (namingDialog_)
-        namingDialog_->done(QDialog::Accepted);
+        model_.renameConfiguration(naming.id, name);
 }
 
 void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
@@ -304,7 +330,7 @@ void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
     deleting_ = configuration;
     const std::string id = configuration.id();
     deleteDialog_ = openDeleteConfirmation(
-        window(), configuration.name, tr("The dashboard keeps showing what it shows now."),
+        window(), this, configuration.name, tr("The dashboard keeps showing what it shows now."),
         [this, id] { model_.deleteConfiguration(id); },
         [this](QMessageBox* dialog) {
             if (deleteDialog_ == dialog)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QDialog>
 #include <QMessageBox>
@@ -49,6 +51,48 @@ private:
     QPushButton* cancel_;
 };
 
+// What a naming dialog does: save under a new name, or rename the saved item with `id`.
+struct NamingRequest {
+    enum class Kind { save, rename };
+    Kind kind = Kind::save;
+    std::string id;
+
+    bool operator==(const NamingRequest&) const = default;
+};
+
+// The naming dialog of one view, over its window: at most one open at a time, the name as typed kept, the request
+// forgotten however the dialog closes. The dialog goes with the view that opened it.
+class NamingFlow {
+public:
+    struct Texts {
+        QString title;
+        QString message; // none when empty
+        QString confirm;
+    };
+
+    NamingFlow() = default;
+    NamingFlow(const NamingFlow&) = delete;
+    NamingFlow& operator=(const NamingFlow&) = delete;
+    ~NamingFlow();
+
+    // Closes a dialog still open, then opens one filled with `name`;
+    // `confirmed` runs when its confirm button is pressed with a name.
+    void begin(QWidget& owner, const NamingRequest& request, const QString& name, const Texts& texts,
+        const std::function<void()>& confirmed);
+    // The request and the typed name, trimmed of white space and line breaks, when there are both; then the
+    // request is consumed and the dialog closes as accepted.
+    std::optional<std::pair<NamingRequest, std::string>> finish();
+
+    const std::optional<NamingRequest>& request() const { return request_; }
+    const QString& nameText() const { return nameText_; }
+    ConfigurationNamingDialog* dialog() const { return dialog_; }
+
+private:
+    std::optional<NamingRequest> request_;
+    QString nameText_;
+    QPointer<ConfigurationNamingDialog> dialog_;
+};
+
 // The pull-down menu of saved configurations. Its title names the configuration in use and says when the
 // dashboard has drifted from it. Choosing a configuration applies it; with `manages` on, the menu also saves the
 // current setup under a new name and updates, renames or deletes the configuration in use. Every change goes
@@ -58,13 +102,7 @@ class ConfigurationMenu : public QToolButton {
 
 public:
     // What the naming dialog does: save the current setup anew, or rename the configuration with `id`.
-    struct Naming {
-        enum class Kind { save, rename };
-        Kind kind = Kind::save;
-        std::string id;
-
-        bool operator==(const Naming&) const = default;
-    };
+    using Naming = NamingRequest;
 
     ConfigurationMenu(AppModel& model, bool manages, QWidget* parent = nullptr);
 
@@ -78,10 +116,10 @@ public:
     // Opens the confirmation of deleting the configuration.
     void beginDeleting(const SavedConfiguration& configuration);
 
-    const std::optional<Naming>& naming() const { return naming_; }
+    const std::optional<Naming>& naming() const { return naming_.request(); }
     const std::optional<SavedConfiguration>& deleting() const { return deleting_; }
     // The dialogs while they are open.
-    ConfigurationNamingDialog* namingDialog() const { return namingDialog_; }
+    ConfigurationNamingDialog* namingDialog() const { return naming_.dialog(); }
     QMessageBox* deleteDialog() const { return deleteDialog_; }
 
     QSize sizeHint() const override;
@@ -101,10 +139,8 @@ private:
     bool manages_;
     QMenu* menu_;
     QString title_;
-    std::optional<Naming> naming_;
-    QString nameText_;
+    NamingFlow naming_;
     std::optional<SavedConfiguration> deleting_;
-    QPointer<ConfigurationNamingDialog> namingDialog_;
     QPointer<QMessageBox> deleteDialog_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QLabel>
 
 #include "github/GitHubHosts.h"
@@ -11,6 +12,21 @@
 namespace vesk {
 
 namespace {
+
+// A label holding one link. Qt stops twice on such a label (the label, then its link) and Return does nothing at
+// the first stop; reached by Tab or Backtab, this one selects its link at once, so it is one stop that Return opens.
+class PageLink final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLabel::focusInEvent(event);
+        if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) && !hasSelectedText())
+            QLabel::focusNextPrevChild(true);
+    }
+};
 
 QUrl webPage(std::string_view path)
 {
@@ -46,7 +62,7 @@ bool openGitHubPage(const QUrl& page)
 QLabel* makeGitHubPageLink(const QString& title, const QUrl& page, QWidget* parent)
 {
     auto* link
-        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
+        = new PageLink(QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toString(), title.toHtmlEscaped()), parent);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::StrongFocus);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/TextEditing.h"
+#include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "views/TextStyle.h"
 

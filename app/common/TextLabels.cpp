@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QTextDocument>
 
 namespace vesk {
@@ -19,6 +20,11 @@ QString firstUpper(std::string_view text)
     if (!result.isEmpty())
         result[0] = result[0].toUpper();
     return result;
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? text.toHtmlEscaped() : text;
 }
 
 WrappingLabel::WrappingLabel(const QString& text, QWidget* parent)
@@ -51,6 +57,14 @@ QSize WrappingLabel::minimumSizeHint() const
     // Any width will do: the text takes more lines instead.
     return {std::min(QFontMetrics(font()).averageCharWidth() * 8, QLabel::minimumSizeHint().width()),
         QFontMetrics(font()).height()};
+}
+
+void fixToWidth(QWidget& window, int width)
+{
+    QLayout& layout = *window.layout();
+    layout.invalidate();
+    window.setFixedSize(
+        width, layout.hasHeightForWidth() ? layout.totalHeightForWidth(width) : layout.totalSizeHint().height());
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)

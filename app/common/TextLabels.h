@@ -15,6 +15,10 @@ QString firstUpper(std::string_view text);
 
 // Texts from data are shown as they stand, never as rich text.
 
+// The text as a tooltip that shows it as it stands: Qt reads a tooltip that looks like markup as rich text, so
+// only such a text is escaped (an escaped plain text would show its entities).
+QString plainToolTip(const QString& text);
+
 // A plain text that wraps onto as many lines as it needs. Its height for a width is measured at the width it will
 // really get (never more than its maximum width), and its preferred width is its text on one line within that
 // maximum, so a layout that aligns it (and so gives it no more than that width) still gives it every line.
@@ -27,6 +31,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
+
+// Fixes the window at `width` and at the height its layout needs there, wrapped texts included: a window's layout
+// does not measure its height for a width by itself.
+void fixToWidth(QWidget& window, int width);
 
 // One line of plain text, cut with an ellipsis when it does not fit; a screen reader and the tooltip of a cut text
 // get all of it.

@@ -25,7 +25,6 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Add a token"));
-    setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -95,14 +94,7 @@ AddTokenSheet::AddTokenSheet(AppModel& model, QWidget* parent)
     connect(token_, &QLineEdit::textChanged, this, [this](const QString& typed) { add_->setEnabled(hasToken(typed)); });
     setTabOrder(name_, token_);
     token_->setFocus(Qt::OtherFocusReason);
-    fitHeight();
-}
-
-void AddTokenSheet::fitHeight()
-{
-    // The width is fixed; the wrapped texts decide the height, which a window's layout does not do by itself.
-    const QLayout& column = *layout();
-    setFixedHeight(column.hasHeightForWidth() ? column.totalHeightForWidth(kWidth) : column.totalSizeHint().height());
+    fixToWidth(*this, kWidth);
 }
 
 QString AddTokenSheet::message() const
@@ -146,7 +138,7 @@ void AddTokenSheet::refuse(const QString& message)
 {
     message_->setText(message);
     messageRow_->show();
-    fitHeight();
+    fixToWidth(*this, kWidth);
     token_->setFocus(Qt::OtherFocusReason);
 }
 

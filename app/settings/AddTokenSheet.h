@@ -39,7 +39,6 @@ public:
 private:
     void addToken();
     void refuse(const QString& message);
-    void fitHeight();
 
     AppModel& model_;
     QLineEdit* name_;

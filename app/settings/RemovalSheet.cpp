@@ -40,7 +40,6 @@ RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Remove All Data"));
-    setFixedWidth(kWidth);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(20, 20, 20, 20);
     column_->setSpacing(16);
@@ -52,15 +51,7 @@ RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
     auto* text = new QLabel(tr("Removing data. A sync in progress finishes first…"), progress_);
     row->addWidget(text, 1, Qt::AlignVCenter);
     column_->addWidget(progress_);
-    fitHeight();
-}
-
-void RemovalSheet::fitHeight()
-{
-    // The width is fixed; the wrapped texts decide the height, which a window's layout does not do by itself.
-    column_->invalidate();
-    const QLayout& column = *column_;
-    setFixedHeight(column.hasHeightForWidth() ? column.totalHeightForWidth(kWidth) : column.totalSizeHint().height());
+    fixToWidth(*this, kWidth);
 }
 
 void RemovalSheet::showRemoval(const AppModel::Removal& removal)
@@ -164,7 +155,7 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
     column_->addWidget(result);
     result->show();
     quit_->setFocus(Qt::OtherFocusReason);
-    fitHeight();
+    fixToWidth(*this, kWidth);
 }
 
 QStringList RemovalSheet::warnings() const

@@ -43,7 +43,6 @@ protected:
 
 private:
     void quitProgram();
-    void fitHeight();
 
     std::function<void()> quitAction_;
     std::optional<AppModel::Removal> removal_;

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsView.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -226,6 +227,8 @@ void SettingsView::reveal(SettingsAnchor anchor)
 {
     if (QWidget* target = anchorWidget(anchor)) {
         scroll_->widget()->layout()->activate();
+        // The scroll area takes the form's new height on its pending layout request: only then is its range right.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QScrollBar* bar = scroll_->verticalScrollBar();
         const int top = std::clamp(target->mapTo(scroll_->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
         if (viewContext(*this).reduceMotion || !isVisible()) {

@@ -142,6 +142,15 @@ void TokensSection::rebuildRows()
         rows_.push_back(row);
         removes_.push_back(remove);
     }
+    // New buttons join the end of the window's focus chain; Tab meets them above the add row, as they are shown.
+    // Qt orders only after a widget that takes focus.
+    QWidget* before = add_->previousInFocusChain();
+    while (before != add_ && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    for (QPushButton* remove : removes_) {
+        setTabOrder(before, remove);
+        before = remove;
+    }
     empty_->setVisible(rows_.empty());
 }
 

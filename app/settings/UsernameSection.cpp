@@ -1,5 +1,8 @@
 #include "app/settings/UsernameSection.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +151,9 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
             tr("With tokens, the account is the tokens' owner and this username is kept for when you remove them.")},
         this);
     noteRow->addWidget(info_, 0, Qt::AlignTop);
+    // The button stands beside the note's first line, centred on it, however many lines follow.
+    note_->setContentsMargins(
+        0, std::max(0, (info_->sizeHint().height() - QFontMetrics(note_->font()).height()) / 2), 0, 0);
     form->addRow(noteRow);
 
     field_->setText(QString::fromStdString(model_.settings().login));
@@ -174,7 +180,9 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
 
 bool UsernameSection::isValidUsername(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})$"));
+    // The whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})")));
     return pattern.match(text).hasMatch();
 }
 

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSystemTrayIcon>
-#include <QTextDocument>
 
+#include "app/common/TextLabels.h"
 #include "app/model/AppModel.h"
 #include "app/shell/Appearance.h"
 #include "views/Icons.h"
@@ -22,12 +22,6 @@ constexpr int kTraySizes[] = {16, 22, 24, 32, 48, 64};
 // Of the slot's height: the glyph's square at the top, a gap, and the count's digits below.
 constexpr qreal kGlyphShare = 0.46;
 constexpr qreal kGapShare = 0.04;
-
-// Tray tooltips may be shown as rich text; the help text is shown as it stands.
-QString plainToolTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? text.toHtmlEscaped() : text;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QTextDocument>
 
 #include "app-tests/AppearanceFixture.h"
 #include "app-tests/ScreenFixture.h"
@@ -51,10 +52,19 @@ TEST(PresetSwatch, DrawsTheRightPalettesAndNamesThemPlainly)
         EXPECT_EQ(c.data.accessibleName().toStdString(), c.accessible);
     }
 
-    // A name from data stays text: the tooltip is escaped, the click only calls the action.
+    // A name from data stays text: the tooltip shows it as it stands, markup or not, the way Qt reads tooltips.
+    for (const QString& name : {QStringLiteral("<b>Bold</b> & co"), QStringLiteral("Night & Day"),
+             QStringLiteral("R&amp;D"), QStringLiteral("Plain")}) {
+        const PresetSwatch named({name, shared, false, false, false, false}, {});
+        QTextDocument shown;
+        if (Qt::mightBeRichText(named.toolTip()))
+            shown.setHtml(named.toolTip());
+        else
+            shown.setPlainText(named.toolTip());
+        EXPECT_EQ(shown.toPlainText(), name);
+    }
     int clicks = 0;
     PresetSwatch swatch({"<b>Bold</b> & co", shared, false, false, false, true}, [&] { ++clicks; });
-    EXPECT_EQ(swatch.toolTip(), QStringLiteral("&lt;b&gt;Bold&lt;/b&gt; &amp; co"));
     EXPECT_EQ(swatch.accessibleName(), QStringLiteral("<b>Bold</b> & co"));
     EXPECT_TRUE(swatch.isChecked());
     swatch.click();

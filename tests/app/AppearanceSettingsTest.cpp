@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include "app-tests/AppearanceFixture.h"
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/SavedThemes.h"
+#include "app/common/ConfigurationMenu.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/SettingsFocus.h"
@@ -302,6 +304,84 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     settleLayout();
     EXPECT_FALSE(saved.block().isVisible());
     EXPECT_FALSE(saved.updateButton().isVisible());
+}
+
+namespace {
+
+// The settings with one saved theme, "Dawn" (id "A"), not in use.
+DashboardSettings withSavedDawn()
+{
+    DashboardSettings settings = AppearancePageTest::octoSettings();
+    ColorTheme theme = edited(ColorTheme::standard(), 0.25);
+    theme.presetID = "A";
+    settings.savedThemes.push_back({"A", "Dawn", theme});
+    return settings;
+}
+
+} // namespace
+
+TEST_F(AppearancePageTest, ANamingBegunWhileOneIsOpenReplacesIt)
+{
+    const DashboardSettings settings = withSavedDawn();
+    auto& saved = showPage(settings).savedThemes();
+    saved.beginNaming({ThemeNaming::Kind::save, {}});
+    const QPointer<ConfigurationNamingDialog> first = saved.namingDialog();
+    saved.beginNaming({ThemeNaming::Kind::rename, "A"});
+    EXPECT_EQ(saved.naming(), (ThemeNaming {ThemeNaming::Kind::rename, "A"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(saved.namingDialog(), nullptr);
+    EXPECT_EQ(saved.namingDialog()->nameField().text(), QStringLiteral("Dawn"));
+    saved.namingDialog()->nameField().setText(QStringLiteral("Dusk"));
+    saved.finishNaming();
+    ASSERT_EQ(model->settings().savedThemes.size(), 1U);
+    EXPECT_EQ(model->settings().savedThemes[0].name, "Dusk");
+}
+
+TEST_F(AppearancePageTest, TabMeetsASavedThemeWhereItIsShown)
+{
+    auto& shown = showPage();
+    auto& saved = shown.savedThemes();
+    // The first saved theme's swatch is made while the page is shown, after everything else.
+    shown.state().setDraft(edited(ColorTheme::standard(), 0.25));
+    saved.beginNaming({ThemeNaming::Kind::save, {}});
+    QTest::mouseClick(&saved.namingDialog()->confirmButton(), Qt::LeftButton);
+    shown.state().setDraft(edited(ColorTheme::standard(), 0.3));
+    settleLayout();
+    ASSERT_EQ(saved.grid().swatches().size(), 1U);
+    ASSERT_TRUE(saved.updateButton().isVisible());
+
+    QWidget* stop = &shown.resetButton();
+    stop->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(stop, Qt::Key_Tab);
+        stop = window->focusWidget();
+        ASSERT_NE(stop, nullptr);
+        stops.push_back(stop);
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*> {saved.grid().swatches()[0], &saved.updateButton(), &saved.saveButton()}));
+}
+
+TEST_F(AppearancePageTest, DialogsLeftOpenCloseWithThePageAndChangeNothing)
+{
+    const DashboardSettings settings = withSavedDawn();
+    auto& saved = showPage(settings).savedThemes();
+    saved.beginDeleting(settings.savedThemes[0]);
+    const QPointer<QMessageBox> confirm = saved.deleteDialog();
+    ASSERT_FALSE(confirm.isNull());
+    saved.beginNaming({ThemeNaming::Kind::rename, "A"});
+    const QPointer<ConfigurationNamingDialog> naming = saved.namingDialog();
+    ASSERT_FALSE(naming.isNull());
+    naming->nameField().setText(QStringLiteral("Dusk"));
+
+    // The tab is left while the window, the dialogs' parent, stays: the questions go with the page.
+    delete page;
+    page = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(confirm.isNull());
+    EXPECT_TRUE(naming.isNull());
+    EXPECT_EQ(model->settings().savedThemes, settings.savedThemes);
 }
 
 TEST_F(AppearancePageTest, ThePageIsTheFifthBlockOfTheSettingsFormAndCarriesTheAppearanceAnchor)

@@ -214,6 +214,7 @@ TEST_F(SettingsTest, SaveAcceptsOnlyAValidUsernameAsTypedAndReturnSavesItTrimmed
         {"a b", false, longest.toStdString()},
         {"a_b", false, longest.toStdString()},
         {"zoë", false, longest.toStdString()},
+        {"hubot\n", false, longest.toStdString()}, // pasted with its line break, which is never trimmed
         {"Mona-Lisa-9", true, "Mona-Lisa-9"},
     };
     QLineEdit& field = username().field();
@@ -253,6 +254,13 @@ TEST_F(SettingsTest, SavedTokensLockTheUsernameAndTheNoteFollowsTheOwner)
     EXPECT_EQ(username().note().text(),
         "Using @octo from your fine-grained tokens. This username is used again if you remove every token.");
     EXPECT_EQ(username().nameLine().text(), "@octo");
+    // The info button stands beside the note's first line, centred on it.
+    settleLayout();
+    const QWidget& note = username().note();
+    const QWidget& info = username().infoButton();
+    const int firstLine
+        = note.mapTo(window.get(), note.contentsRect().topLeft()).y() + QFontMetrics(note.font()).height() / 2;
+    EXPECT_NEAR(info.mapTo(window.get(), info.rect().center()).y(), firstLine, 2);
     writeArtifact(*window, QStringLiteral("settings-with-token"));
 
     model->removeToken(model->tokens().front().id);
@@ -563,6 +571,58 @@ TEST_F(SettingsTest, ARemovalEndingAfterTheViewIsGoneTouchesNothing)
     ASSERT_TRUE(processEventsUntil([&] { return model->tokens().empty() && !model->gate().isRunning(); }));
     settle();
     EXPECT_TRUE(model->dataRemoved());
+}
+
+TEST_F(SettingsTest, TabFollowsTheReadingOrderAndALinkIsOneStopThatReturnOpens)
+{
+    storeSettings(octoSettings());
+    showSettings();
+    // Tokens added while the form is shown: their rows are made after everything else.
+    model->addToken(kFineGrained, "Work");
+    model->addToken(kSecondFineGrained, "Org");
+    settleLayout();
+
+    // From the first control (the username field is locked now) once round the form.
+    QWidget* start = &username().infoButton();
+    start->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> stops {start};
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(stops.back(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        if (next == nullptr || !view->scrollArea().widget()->isAncestorOf(next)
+            || std::find(stops.begin(), stops.end() - 1, next) != stops.end() - 1)
+            break; // round (a stop met twice in a row stays, to be caught below)
+        stops.push_back(next);
+    }
+    ASSERT_GE(stops.size(), 8U);
+    const auto at = [&](const QWidget* widget) { return widget->mapTo(view->scrollArea().widget(), QPoint(0, 0)); };
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const QPoint before = at(stops[i - 1]);
+        const QPoint now = at(stops[i]);
+        const std::string which = stops[i]->metaObject()->className() + std::string(" ")
+            + stops[i]->accessibleName().toStdString() + " after " + stops[i - 1]->accessibleName().toStdString();
+        EXPECT_NE(stops[i], stops[i - 1]) << "a second stop on " << which;
+        // Down the form, and left to right along a row (whose controls are centred on it).
+        if (std::abs(now.y() - before.y()) <= 8)
+            EXPECT_GT(now.x(), before.x()) << which;
+        else
+            EXPECT_GT(now.y(), before.y()) << which;
+    }
+    const auto removeAt = std::find(stops.begin(), stops.end(), &tokens().removeButton(0));
+    ASSERT_NE(removeAt, stops.end());
+    ASSERT_GE(std::distance(removeAt, stops.end()), 3);
+    EXPECT_EQ(removeAt[1], &tokens().removeButton(1));
+    EXPECT_EQ(removeAt[2], &tokens().addButton());
+
+    // Return on the link, reached by Tab, opens its page once.
+    OpenedPages opened;
+    QWidget* link = &tokens().createLink();
+    ASSERT_NE(std::find(stops.begin(), stops.end(), link), stops.end());
+    tokens().addButton().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&tokens().addButton(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    EXPECT_EQ(opened.pages, (std::vector<QUrl> {TokenPages::newFineGrainedTokenPage()}));
 }
 
 TEST_F(SettingsTest, EveryControlIsReachableByTabAndNamedForScreenReaders)
