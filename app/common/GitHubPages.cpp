@@ -26,6 +26,9 @@ protected:
         if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) && !hasSelectedText())
             QLabel::focusNextPrevChild(true);
     }
+    // Tab and Backtab leave the label: walking its one link would hold Backtab there for good (back from the link
+    // to the bare label, then round to the link again).
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 QUrl webPage(std::string_view path)
