@@ -1,6 +1,7 @@
 #include "app/appearance/AppearanceSettings.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,16 +52,20 @@ int caseIndex(E value)
 }
 
 // A labelled control at its own size, as a form row.
-QHBoxLayout* formRow(const QString& title, QWidget* control)
+// Titled controls one under the other, their controls starting at one edge.
+QGridLayout* formRows(const std::vector<std::pair<QString, QWidget*>>& rows)
 {
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(title);
-    label->setBuddy(control);
-    row->addWidget(label);
-    row->addSpacing(8);
-    row->addWidget(control);
-    row->addStretch(1);
-    return row;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const auto& [title, control] = rows[static_cast<std::size_t>(i)];
+        auto* label = new QLabel(title);
+        label->setBuddy(control);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(control, i, 1, Qt::AlignLeft);
+    }
+    grid->setColumnStretch(2, 1);
+    return grid;
 }
 
 // As far apart as the blocks of the settings form, which the sections stand among.
@@ -97,8 +102,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     appearancePicker_->setStretching(false);
     densityPicker_->setStretching(false);
     densityPicker_->setToolTip(tr("Spacing and control size in the window and menu bar panel"));
-    appearance.addLayout(formRow(tr("Appearance"), appearancePicker_));
-    appearance.addLayout(formRow(tr("Density"), densityPicker_));
+    appearance.addLayout(formRows({{tr("Appearance"), appearancePicker_}, {tr("Density"), densityPicker_}}));
     appearance.addWidget(presets_);
 
     auto* legend = new QHBoxLayout;

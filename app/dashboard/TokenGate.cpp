@@ -64,13 +64,7 @@ TokenGate::TokenGate(const AppModel& model, std::function<void()> openTokenSetti
             open();
     });
     actions->addWidget(button_);
-    link_ = new QLabel(
-        QStringLiteral("<a href=\"%1\">%2</a>")
-            .arg(TokenPages::newFineGrainedTokenPage().toString(), tr("Create one on GitHub").toHtmlEscaped()));
-    link_->setTextFormat(Qt::RichText);
-    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link_->setAccessibleName(tr("Create one on GitHub"));
-    connect(link_, &QLabel::linkActivated, this, [] { openGitHubPage(TokenPages::newFineGrainedTokenPage()); });
+    link_ = makeGitHubPageLink(tr("Create one on GitHub"), TokenPages::newFineGrainedTokenPage());
     actions->addWidget(link_);
     actions->addStretch(1);
     column->addLayout(actions);

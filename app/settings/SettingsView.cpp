@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/appearance/AppearanceSettings.h"
+#include "app/common/DialogLooks.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/TextEditing.h"
 #include "app/settings/AboutSection.h"
@@ -227,8 +228,12 @@ void SettingsView::reveal(SettingsAnchor anchor)
 {
     if (QWidget* target = anchorWidget(anchor)) {
         scroll_->widget()->layout()->activate();
-        // The scroll area takes the form's new height on its pending layout request: only then is its range right.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The scroll area would take the form's new height only on a later layout request; setting the resizable
+        // mode again sizes the form and the scroll range now.
+        scroll_->setWidgetResizable(true);
+        // An earlier slide still moving would carry the form on to the earlier place.
+        if (slide_)
+            slide_->stop();
         QScrollBar* bar = scroll_->verticalScrollBar();
         const int top = std::clamp(target->mapTo(scroll_->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
         if (viewContext(*this).reduceMotion || !isVisible()) {
@@ -238,6 +243,7 @@ void SettingsView::reveal(SettingsAnchor anchor)
             slide->setDuration(kScrollMilliseconds);
             slide->setEndValue(top);
             slide->setEasingCurve(QEasingCurve::OutCubic);
+            slide_ = slide;
             slide->start(QAbstractAnimation::DeleteWhenStopped);
         }
     }
@@ -307,6 +313,8 @@ void SettingsView::confirmRemoval()
     remove->setAutoDefault(false);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
+    markDestructive(*remove);
+    applyDialogLook(*alert);
     connect(remove, &QPushButton::clicked, this, &SettingsView::startRemoval);
     removalAlert_ = alert;
     alert->open();

@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 
 class QMessageBox;
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -110,6 +111,7 @@ private:
     std::array<QPointer<QWidget>, 3> anchors_ {};
     UsernameSection* username_ = nullptr;
     TokensSection* tokens_ = nullptr;
+    QPointer<QPropertyAnimation> slide_; // the scroll to the last place asked for, while it moves
     QPointer<AddTokenSheet> addTokenSheet_;
     QPointer<QMessageBox> removalAlert_;
     QPointer<RemovalSheet> removalSheet_;
