@@ -18,8 +18,8 @@ namespace {
 struct LinkRow {
     QWidget window;
     QPushButton* before = new QPushButton(QStringLiteral("Before"), &window);
-    QLabel* link = makeGitHubPageLink(QStringLiteral("A page on GitHub"),
-        QUrl(QStringLiteral("https://github.com/settings/tokens")), &window);
+    QLabel* link = makeGitHubPageLink(
+        QStringLiteral("A page on GitHub"), QUrl(QStringLiteral("https://github.com/settings/tokens")), &window);
     QPushButton* after = new QPushButton(QStringLiteral("After"), &window);
 
     LinkRow()
