@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/common/TextLabels.h"
+
 namespace vesk {
 
 namespace {
@@ -34,14 +36,12 @@ ControlPopup::ControlPopup(QWidget& control, int width, int padding, int spacing
 void ControlPopup::fit()
 {
     ensurePolished();
-    content_->activate();
     if (content_->sizeConstraint() == QLayout::SetFixedSize) {
+        content_->activate();
         adjustSize();
         return;
     }
-    const int height
-        = content_->hasHeightForWidth() ? content_->totalHeightForWidth(width()) : content_->totalSizeHint().height();
-    resize(width(), height);
+    fixToWidth(*this, width());
 }
 
 void ControlPopup::open()
