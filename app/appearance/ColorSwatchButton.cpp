@@ -11,12 +11,6 @@
 
 namespace vesk {
 
-namespace {
-
-constexpr int kPopoverPadding = 14;
-
-} // namespace
-
 ColorSwatch::ColorSwatch(ColorBinding color, QWidget* parent)
     : QAbstractButton(parent)
     , color_(std::move(color))
@@ -77,25 +71,22 @@ void ColorSwatchButton::setPresented(bool presented)
         return;
     }
     auto* popover = new Popover(*swatch_);
-    auto* column = new QVBoxLayout(popover);
-    column->setContentsMargins(kPopoverPadding, kPopoverPadding, kPopoverPadding, kPopoverPadding);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     // Each write shows the new colour on the swatch as well.
     picker_ = new InlineColorPicker({color_.get, [this](const ThemeColor& c) {
                                          color_.set(c);
                                          refresh();
                                      }});
-    column->addWidget(picker_);
+    popover->content().addWidget(picker_);
     const auto forget = [this, popover] {
         if (popover_ == popover) {
             popover_ = nullptr;
             picker_ = nullptr;
         }
     };
-    connect(popover, &Popover::dismissed, this, forget);
+    connect(popover, &Popover::closed, this, forget);
     connect(popover, &QObject::destroyed, this, forget);
     popover_ = popover;
-    popover->present();
+    popover->open();
     picker_->field().setFocus();
 }
 

@@ -9,7 +9,6 @@
 #include "app/appearance/GradientActions.h"
 #include "app/appearance/GradientEditor.h"
 #include "app/appearance/MappingAndAccent.h"
-#include "app/appearance/NoteLabel.h"
 #include "app/appearance/ThemeEditorState.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
@@ -53,7 +52,7 @@ ColorsSection::ColorsSection(ThemeEditorState& state, std::unique_ptr<RandomSour
     editingPicker_ = new SegmentedPicker(tr("Editing"), {tr("Light"), tr("Dark")});
     editingRow_ = pickerRow(tr("Editing"), editingPicker_);
     column->addWidget(editingRow_);
-    setAsideNote_ = noteLabel();
+    setAsideNote_ = makeNote();
     column->addWidget(setAsideNote_);
 
     strip_ = new GradientEditor({[&state] { return state.editingStop(); },
@@ -63,7 +62,7 @@ ColorsSection::ColorsSection(ThemeEditorState& state, std::unique_ptr<RandomSour
     column->addWidget(strip_);
     actions_ = new GradientActionsRow(editing_, std::move(random));
     column->addWidget(actions_);
-    column->addWidget(noteLabel(tr("Click a color to change it. Drag a color left or right to reorder.")));
+    column->addWidget(makeNote(tr("Click a color to change it. Drag a color left or right to reorder.")));
 
     mapping_ = new MappingRow(editing_);
     column->addWidget(mapping_);

@@ -35,7 +35,6 @@ constexpr qreal kMargin = 10;
 constexpr qreal kSpacing = 4;
 constexpr qreal kOuter = 2;
 constexpr qreal kDragStart = 3;
-constexpr int kPopoverPadding = 14;
 
 QFont legendFont()
 {
@@ -139,22 +138,19 @@ protected:
 class StopPopover final : public Popover {
 public:
     StopPopover(GradientStop& stop, ColorBinding color, std::function<void()> remove)
-        : Popover(stop)
+        : Popover(stop, 10)
         , index_(stop.index())
     {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(kPopoverPadding, kPopoverPadding, kPopoverPadding, kPopoverPadding);
-        column->setSpacing(10);
-        column->setSizeConstraint(QLayout::SetFixedSize);
+        QVBoxLayout& column = content();
         heading_ = new QLabel;
         heading_->setFont(viewFont(TextStyle::headline));
-        column->addWidget(heading_);
+        column.addWidget(heading_);
         picker_ = new InlineColorPicker(std::move(color));
-        column->addWidget(picker_);
+        column.addWidget(picker_);
         // Destructive: its symbol in the problem colour.
         remove_ = new IconPushButton(GradientEditor::tr("Remove Color"), Icon::trash, Tone::orange);
         connect(remove_, &QPushButton::clicked, this, [remove = std::move(remove)] { remove(); });
-        column->addWidget(remove_, 0, Qt::AlignLeft);
+        column.addWidget(remove_, 0, Qt::AlignLeft);
     }
 
     int index() const { return index_; }
@@ -497,7 +493,7 @@ void GradientEditor::syncPopover()
             if (popover_ == popover)
                 popover_ = nullptr;
         });
-        connect(popover, &Popover::dismissed, this, [this, popover, i] {
+        connect(popover, &Popover::closed, this, [this, popover, i] {
             if (popover_ == popover)
                 popover_ = nullptr;
             if (editing_.get() == i)
@@ -505,7 +501,7 @@ void GradientEditor::syncPopover()
         });
         popover_ = popover;
         popover->show(count());
-        popover->present();
+        popover->open();
         popover->picker().field().setFocus();
     } else if (popover_ != nullptr) {
         popover_->show(count());

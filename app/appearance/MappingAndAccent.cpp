@@ -6,7 +6,6 @@
 
 #include "app/appearance/ColorEditing.h"
 #include "app/appearance/ColorSwatchButton.h"
-#include "app/appearance/NoteLabel.h"
 #include "app/appearance/ThemeEditorState.h"
 #include "app/common/InfoButton.h"
 #include "app/common/SegmentedPicker.h"
@@ -52,7 +51,7 @@ MappingRow::MappingRow(ColorEditing& editing, QWidget* parent)
                "rainbows and gradients with many colors.")});
     row->addWidget(info_);
     column->addLayout(row);
-    note_ = noteLabel();
+    note_ = makeNote();
     column->addWidget(note_);
     connect(picker_, &SegmentedPicker::chosen, this,
         [this](int index) { editing_.setMapping(index == 0 ? ColorMapping::levels : ColorMapping::continuous); });
@@ -83,8 +82,8 @@ AccentRow::AccentRow(ColorEditing& editing, QWidget* parent)
             [](ColorTheme::Palette& p, const ThemeColor& color) { p.accent = color; }));
     row->addWidget(swatch_);
     column->addLayout(row);
-    note_ = noteLabel(
-        tr("Tints controls, badges, and highlighted numbers. Automatic uses the strongest gradient color."));
+    note_
+        = makeNote(tr("Tints controls, badges, and highlighted numbers. Automatic uses the strongest gradient color."));
     column->addWidget(note_);
     connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { setAutomaticAccent(editing_, on); });
     refresh();

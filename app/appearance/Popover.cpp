@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 namespace vesk {
 
@@ -14,34 +11,26 @@ namespace {
 
 constexpr int kArrow = 7; // the arrow's height; it is twice as wide
 constexpr int kRadius = 8;
+constexpr int kPadding = 14;
 
 } // namespace
 
-Popover::Popover(QWidget& anchor)
-    : QFrame(&anchor, Qt::Popup | Qt::FramelessWindowHint)
-    , anchor_(anchor)
+Popover::Popover(QWidget& anchor, int spacing)
+    : ControlPopup(anchor, contentWidth, kPadding, spacing)
 {
+    setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_WindowPropagation);
     setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::NoFrame);
     setContentsMargins(0, kArrow, 0, 0);
+    setGap(0); // the arrow's tip touches the anchor
 }
 
-void Popover::present()
+void Popover::placed()
 {
-    adjustSize();
-    const QSize size = this->size();
-    const QPoint tip = anchor_.mapToGlobal(QPoint(anchor_.width() / 2, anchor_.height()));
-    QPoint at(tip.x() - size.width() / 2, tip.y());
-    if (const QScreen* screen = anchor_.screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    }
-    arrowX_
-        = std::clamp(tip.x() - at.x(), kRadius + kArrow, std::max(kRadius + kArrow, size.width() - kRadius - kArrow));
-    move(at);
+    const int tipX = control().mapToGlobal(QPoint(control().width() / 2, 0)).x();
+    arrowX_ = std::clamp(tipX - x(), kRadius + kArrow, std::max(kRadius + kArrow, width() - kRadius - kArrow));
     reshape();
-    show();
 }
 
 void Popover::reshape()
@@ -52,32 +41,8 @@ void Popover::reshape()
 
 void Popover::resizeEvent(QResizeEvent* event)
 {
-    QFrame::resizeEvent(event);
+    ControlPopup::resizeEvent(event);
     reshape();
-}
-
-void Popover::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
-void Popover::mousePressEvent(QMouseEvent* event)
-{
-    if (!rect().contains(event->position().toPoint())) {
-        const bool onAnchor = anchor_.rect().contains(anchor_.mapFromGlobal(event->globalPosition().toPoint()));
-        setAttribute(Qt::WA_NoMouseReplay, onAnchor);
-    }
-    QFrame::mousePressEvent(event);
-}
-
-void Popover::hideEvent(QHideEvent* event)
-{
-    QFrame::hideEvent(event);
-    emit dismissed();
 }
 
 QPainterPath Popover::shape() const

@@ -1,30 +1,22 @@
 #pragma once
 
-#include <QFrame>
 #include <QPainterPath>
+
+#include "app/common/ControlPopup.h"
 
 namespace vesk {
 
-// A popup attached below its anchor, with its arrow pointing up at the anchor's bottom edge. Escape or a press
-// elsewhere closes it; a press on the anchor closes it without reaching the anchor, so the anchor's click does not
-// open it again. It deletes itself once closed.
-class Popover : public QFrame {
+// The control popup drawn as a rounded panel as wide as its content, its arrow pointing up at the anchor's bottom
+// edge. It deletes itself once closed.
+class Popover : public ControlPopup {
     Q_OBJECT
 
 public:
-    explicit Popover(QWidget& anchor);
-
-    // Places it under the anchor and shows it.
-    void present();
-
-signals:
-    // Closed in any way.
-    void dismissed();
+    // Its rows `spacing` apart.
+    explicit Popover(QWidget& anchor, int spacing = 0);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void placed() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -33,7 +25,6 @@ private:
     QPainterPath shape() const;
     void reshape();
 
-    QWidget& anchor_;
     int arrowX_ = 0; // the arrow's tip, in the popover's coordinates
 };
 

@@ -111,10 +111,7 @@ void PreviewSection::refresh()
         layout->setSpacing(4);
         auto* symbol = new IconView(Icon::exclamationCircle, Tone::secondary, QFontMetrics(caption).ascent());
         layout->addWidget(symbol, 0, Qt::AlignTop);
-        auto* text = new WrappingLabel(message);
-        text->setFont(caption);
-        setTone(*text, Tone::secondary);
-        layout->addWidget(text, 1);
+        layout->addWidget(makeNote(message), 1);
         adviceRows_->addWidget(row);
     }
     adviceBox_->setVisible(!advice.empty());

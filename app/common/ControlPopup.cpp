@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/common/TextLabels.h"
+
 namespace vesk {
 
 namespace {
@@ -18,11 +20,15 @@ ControlPopup::ControlPopup(QWidget& control, int width, int padding, int spacing
     : QFrame(&control, Qt::Popup)
     , control_(control)
     , content_(new QVBoxLayout(this))
+    , gap_(kGap)
 {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-    setFixedWidth(width);
+    if (width == contentWidth)
+        content_->setSizeConstraint(QLayout::SetFixedSize);
+    else
+        setFixedWidth(width);
     content_->setContentsMargins(padding, padding, padding, padding);
     content_->setSpacing(spacing);
 }
@@ -30,23 +36,26 @@ ControlPopup::ControlPopup(QWidget& control, int width, int padding, int spacing
 void ControlPopup::fit()
 {
     ensurePolished();
-    content_->activate();
-    const int height
-        = content_->hasHeightForWidth() ? content_->totalHeightForWidth(width()) : content_->totalSizeHint().height();
-    resize(width(), height);
+    if (content_->sizeConstraint() == QLayout::SetFixedSize) {
+        content_->activate();
+        adjustSize();
+        return;
+    }
+    fixToWidth(*this, width());
 }
 
 void ControlPopup::open()
 {
     fit();
     const QPoint below = control_.mapToGlobal(QPoint(control_.width() / 2, control_.height()));
-    QPoint at(below.x() - width() / 2, below.y() + kGap);
+    QPoint at(below.x() - width() / 2, below.y() + gap_);
     if (const QScreen* screen = control_.screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width() + 1)));
-        at.setY(std::min(at.y(), std::max(area.top(), area.bottom() - height() + 1)));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
     }
     move(at);
+    placed();
     show();
     activateWindow();
 }

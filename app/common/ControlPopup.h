@@ -12,6 +12,9 @@ class ControlPopup : public QFrame {
     Q_OBJECT
 
 public:
+    // Width 0: as wide as its content (which then fixes its size).
+    static constexpr int contentWidth = 0;
+
     // A popup of the given width (its padding included) with `padding` on every side and `spacing` between rows.
     ControlPopup(QWidget& control, int width, int padding, int spacing);
 
@@ -25,12 +28,19 @@ signals:
     void closed();
 
 protected:
+    QWidget& control() const { return control_; }
+    // The room between the control's bottom edge and the popup.
+    void setGap(int gap) { gap_ = gap; }
+    // Placed, not yet shown.
+    virtual void placed() { }
+
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget& control_;
     QVBoxLayout* content_;
+    int gap_;
 };
 
 } // namespace vesk

@@ -7,6 +7,9 @@
 #include <QLayout>
 #include <QTextDocument>
 
+#include "app/common/Tone.h"
+#include "views/TextStyle.h"
+
 namespace vesk {
 
 QString fromUtf8(std::string_view text)
@@ -130,6 +133,14 @@ void ElidedLabel::elide()
     if (shown != QLabel::text())
         setText(shown);
     setToolTip(shown != fullText_ ? Qt::convertFromPlainText(fullText_) : QString());
+}
+
+WrappingLabel* makeNote(const QString& text, QWidget* parent)
+{
+    auto* note = new WrappingLabel(text, parent);
+    note->setFont(viewFont(TextStyle::caption));
+    setTone(*note, Tone::secondary);
+    return note;
 }
 
 } // namespace vesk

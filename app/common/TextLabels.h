@@ -36,6 +36,10 @@ public:
 // does not measure its height for a width by itself.
 void fixToWidth(QWidget& window, int width);
 
+// A note under or beside a control: the caption font in the secondary style, wrapping onto as many lines as it
+// needs; shown as plain text.
+WrappingLabel* makeNote(const QString& text = {}, QWidget* parent = nullptr);
+
 // One line of plain text, cut with an ellipsis when it does not fit; a screen reader and the tooltip of a cut text
 // get all of it.
 class ElidedLabel : public QLabel {

@@ -6,7 +6,6 @@
 
 #include "app/common/SettingWrite.h"
 #include "app/common/TextLabels.h"
-#include "app/settings/SettingsRows.h"
 #include "platform/LoginItem.h"
 #include "platform/QuotaNotifier.h"
 

@@ -14,7 +14,6 @@
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/settings/PickerFace.h"
-#include "app/settings/SettingsRows.h"
 #include "model/RepositoryFilter.h"
 #include "settings/Goal.h"
 

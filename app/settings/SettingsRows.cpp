@@ -3,19 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-#include "app/common/TextLabels.h"
-#include "app/common/Tone.h"
-#include "views/TextStyle.h"
-
 namespace vesk {
-
-WrappingLabel* makeNote(const QString& text, QWidget* parent)
-{
-    auto* note = new WrappingLabel(text, parent);
-    note->setFont(viewFont(TextStyle::caption));
-    setTone(*note, Tone::secondary);
-    return note;
-}
 
 QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* content)
 {

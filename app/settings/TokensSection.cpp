@@ -89,9 +89,7 @@ TokensSection::TokensSection(AppModel& model, QWidget* parent)
     auto* title = new QLabel(tr("InsecuVeskograph™"), this);
     title->setTextFormat(Qt::PlainText);
     texts->addWidget(title);
-    classicCaption_ = new WrappingLabel(QString(), this);
-    classicCaption_->setFont(viewFont(TextStyle::caption));
-    setTone(*classicCaption_, Tone::secondary);
+    classicCaption_ = makeNote({}, this);
     texts->addWidget(classicCaption_);
     classic->addLayout(texts, 1);
     classicInfo_ = new InfoButton(QStringLiteral("About InsecuVeskograph™"),

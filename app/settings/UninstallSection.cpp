@@ -6,7 +6,6 @@
 
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
-#include "app/settings/SettingsRows.h"
 
 namespace vesk {
 

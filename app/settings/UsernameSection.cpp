@@ -138,9 +138,7 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
 
     // The note on where the account comes from, with more about the public profile.
     auto* noteRow = new QHBoxLayout;
-    note_ = new WrappingLabel(QString(), this);
-    note_->setFont(viewFont(TextStyle::caption));
-    setTone(*note_, Tone::secondary);
+    note_ = makeNote({}, this);
     noteRow->addWidget(note_, 1, Qt::AlignTop);
     info_ = new InfoButton(QStringLiteral("About the public profile"),
         QStringList {

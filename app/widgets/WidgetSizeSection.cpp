@@ -15,7 +15,6 @@
 #include "app/widgets/WidgetPreview.h"
 #include "settings/WidgetSettings.h"
 #include "text/EnumText.h"
-#include "views/TextStyle.h"
 
 namespace vesk {
 
@@ -167,10 +166,7 @@ QWidget* WidgetSizeSection::addRow(const QString& label, QWidget* control, QLabe
 
 QLabel* WidgetSizeSection::addNote(const QString& text)
 {
-    auto* note = new WrappingLabel(text);
-    note->setFont(viewFont(TextStyle::caption));
-    if (!text.isEmpty())
-        setTone(*note, Tone::secondary);
+    auto* note = makeNote(text);
     rows_->addWidget(note);
     return note;
 }

@@ -4,10 +4,8 @@
 
 #include "app/common/GlassLooks.h"
 #include "app/common/TextLabels.h"
-#include "app/common/Tone.h"
 #include "app/widgets/WidgetSizeSection.h"
 #include "text/EnumText.h"
-#include "views/TextStyle.h"
 
 namespace vesk {
 
@@ -33,10 +31,8 @@ WidgetsView::WidgetsView(AppModel& model, QWidget* parent)
 
     QVBoxLayout* introLayout = nullptr;
     auto* introCard = formCard(&introLayout);
-    intro_ = new WrappingLabel(tr("Each size has its own settings, separate from the Activity tab. Add widgets by "
-                                  "starting veskograph-widget --size small, medium or large."));
-    intro_->setFont(viewFont(TextStyle::caption));
-    setTone(*intro_, Tone::secondary);
+    intro_ = makeNote(tr("Each size has its own settings, separate from the Activity tab. Add widgets by "
+                         "starting veskograph-widget --size small, medium or large."));
     introLayout->addWidget(intro_);
     column->addWidget(introCard);
 

@@ -239,7 +239,7 @@ TEST(GradientEditor, APressOnTheOpenStopClosesItsPopoverForGood)
         EXPECT_NE(popover, nullptr);
         if (popover == nullptr)
             return kept;
-        QObject::connect(popover, &Popover::dismissed, popover,
+        QObject::connect(popover, &Popover::closed, popover,
             [&kept, popover] { kept = popover->testAttribute(Qt::WA_NoMouseReplay); });
         clickInWindow(window, at);
         return kept;

@@ -259,8 +259,8 @@ TEST(ColorSwatchButton, NamesItsColourAndOpensAndClosesItsPicker)
     auto* popover = qobject_cast<Popover*>(row->picker()->window());
     ASSERT_NE(popover, nullptr);
     std::optional<bool> kept;
-    QObject::connect(popover, &Popover::dismissed, popover,
-        [&kept, popover] { kept = popover->testAttribute(Qt::WA_NoMouseReplay); });
+    QObject::connect(
+        popover, &Popover::closed, popover, [&kept, popover] { kept = popover->testAttribute(Qt::WA_NoMouseReplay); });
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
     QApplication::processEvents();
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onSwatch);
