@@ -71,6 +71,8 @@ SettingsView::SettingsView(ScreenServices services, SettingsFocus& focus, QWidge
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form's own controls take Tab; the scroll area itself would be a stop that shows nothing.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("settingsForm"));
     auto* column = new QVBoxLayout(form);

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "app/common/ControlPopup.h"
 #include "app/common/TextEditing.h"
@@ -369,6 +370,11 @@ void TimeZonePicker::scrollToSelection()
 {
     if (const auto row = rows_->rowOf(selection_))
         list_->scrollTo(rows_->index(*row), QAbstractItemView::PositionAtCenter);
+    // A window system maps the popup later and only then gives the list its height: centre again after that.
+    QTimer::singleShot(0, list_, [this] {
+        if (const auto row = rows_->rowOf(selection_))
+            list_->scrollTo(rows_->index(*row), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void TimeZonePicker::choose(const std::string& identifier)

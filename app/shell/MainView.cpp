@@ -72,8 +72,9 @@ void MainView::applyFirstRunRule()
 {
     if (!model_.account().empty())
         return;
+    // Straight to the username field, which is all a first start needs.
     if (model_.tokens().empty())
-        setTab(Tab::settings);
+        openSettings(SettingsAnchor::account);
 }
 
 void MainView::showSection()

@@ -12,6 +12,7 @@
 #include "app-tests/ShellFixture.h"
 #include "app/common/TextEditing.h"
 #include "app/settings/SettingsView.h"
+#include "app/settings/UsernameSection.h"
 #include "app/shell/Appearance.h"
 #include "app/shell/MainView.h"
 #include "app/shell/SectionPicker.h"
@@ -137,6 +138,11 @@ TEST_F(MainViewTest, TheFirstRunRuleSendsOnlyAUserWithNeitherAccountNorTokenToSe
         open();
         EXPECT_EQ(view->tab(), c.expected) << c.name;
         EXPECT_EQ(view->picker().shownIndex(), static_cast<int>(c.expected)) << c.name;
+        if (c.expected == Tab::settings) {
+            // Typing goes straight into the username field.
+            ASSERT_TRUE(processEventsUntil([&] { return view->settingsFocus().value() == std::nullopt; }));
+            EXPECT_EQ(view->focusWidget(), &settingsSection()->usernameSection().field()) << c.name;
+        }
         writeArtifact(*view, QStringLiteral("main-first-run-%1").arg(static_cast<int>(&c - cases)));
     }
 }
