@@ -82,7 +82,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     , model_(&model)
     , state_(std::make_unique<ThemeEditorState>(SettingsBinding::of(model), std::move(debounce)))
     , appearanceSection_(new SettingsBlock(tr("Appearance"),
-          tr("Light or Dark applies to the window, menu bar panel, and widget. Colors cover activity, the accent, "
+          tr("Light or Dark applies to the window, tray panel, and widget. Colors cover activity, the accent, "
              "and the average line.")))
     , colorsSection_(new SettingsBlock(tr("Colors"), {}))
     , previewSection_(new SettingsBlock(tr("Preview"), tr("Sample data, not your activity.")))
@@ -101,7 +101,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     auto& appearance = appearanceSection_->content();
     appearancePicker_->setStretching(false);
     densityPicker_->setStretching(false);
-    densityPicker_->setToolTip(tr("Spacing and control size in the window and menu bar panel"));
+    densityPicker_->setToolTip(tr("Spacing and control size in the window and tray panel"));
     appearance.addLayout(formRows({{tr("Appearance"), appearancePicker_}, {tr("Density"), densityPicker_}}));
     appearance.addWidget(presets_);
 
