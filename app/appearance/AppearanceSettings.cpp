@@ -13,6 +13,7 @@
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/PreviewSection.h"
 #include "app/appearance/SavedThemes.h"
+#include "app/common/BoxLayouts.h"
 #include "app/common/IconView.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
@@ -92,9 +93,7 @@ AppearanceSettings::AppearanceSettings(AppModel& model, std::unique_ptr<Debounce
     , reset_(new QPushButton(tr("Reset to Vesk Electric")))
     , savedThemes_(new SavedThemesView(*state_))
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(kSectionSpacing);
+    auto* page = columnLayout(this, kSectionSpacing);
 
     // 1. Appearance: mode, density, presets and saved themes.
     appearanceSection_->setObjectName(QStringLiteral("appearance"));

@@ -10,6 +10,7 @@
 #include "app/appearance/GradientEditor.h"
 #include "app/appearance/MappingAndAccent.h"
 #include "app/appearance/ThemeEditorState.h"
+#include "app/common/BoxLayouts.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
 #include "app/common/TabOrder.h"
@@ -43,9 +44,7 @@ ColorsSection::ColorsSection(ThemeEditorState& state, std::unique_ptr<RandomSour
     : QWidget(parent)
     , editing_(state)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(this, 10);
 
     sameColors_ = new QCheckBox(tr("Same colors in dark and light mode"));
     column->addWidget(sameColors_);

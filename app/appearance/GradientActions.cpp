@@ -11,6 +11,7 @@
 #include "app/appearance/ColorEditing.h"
 #include "app/appearance/IconPushButton.h"
 #include "app/appearance/ThemeEditorState.h"
+#include "app/common/BoxLayouts.h"
 #include "theme/HsbColor.h"
 
 namespace vesk {
@@ -105,9 +106,7 @@ GradientActionsRow::GradientActionsRow(ColorEditing& editing, std::unique_ptr<Ra
     , editing_(editing)
     , random_(std::move(random))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = rowLayout(this, 8);
     add_ = new IconPushButton(tr("Add Color"), Icon::plus, Tone::primary, this);
     reverse_ = new IconPushButton(tr("Reverse"), Icon::arrowLeftRight, Tone::primary, this);
     reverse_->setToolTip(tr("Flip the gradient so the most active days get the first color"));

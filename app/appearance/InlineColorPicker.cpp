@@ -1,5 +1,6 @@
 #include "app/appearance/InlineColorPicker.h"
 
+#include "app/common/BoxLayouts.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -340,9 +341,7 @@ InlineColorPicker::InlineColorPicker(ColorBinding color, QWidget* parent)
     : QWidget(parent)
     , color_(std::move(color))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = columnLayout(this, 0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     field_ = new SaturationBrightnessField(hue_, saturation_, brightness_, [this] { commitHSB(); });

@@ -7,6 +7,7 @@
 #include "app/appearance/ColorEditing.h"
 #include "app/appearance/ColorSwatchButton.h"
 #include "app/appearance/ThemeEditorState.h"
+#include "app/common/BoxLayouts.h"
 #include "app/common/InfoButton.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
@@ -33,9 +34,7 @@ MappingRow::MappingRow(ColorEditing& editing, QWidget* parent)
     : QWidget(parent)
     , editing_(editing)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnLayout(this, 4);
     auto* row = new QHBoxLayout;
     auto* title = new QLabel(tr("Mapping"));
     picker_ = new SegmentedPicker(tr("Mapping"), {tr("4 levels"), tr("Smooth")});
@@ -70,9 +69,7 @@ AccentRow::AccentRow(ColorEditing& editing, QWidget* parent)
     : QWidget(parent)
     , editing_(editing)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnLayout(this, 4);
     auto* row = new QHBoxLayout;
     automatic_ = new QCheckBox(tr("Automatic accent"));
     row->addWidget(automatic_);

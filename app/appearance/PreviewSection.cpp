@@ -6,6 +6,7 @@
 
 #include "app/appearance/ThemeEditorState.h"
 #include "app/appearance/ThemePreview.h"
+#include "app/common/BoxLayouts.h"
 #include "app/common/IconView.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -54,9 +55,7 @@ PreviewSection::PreviewSection(ThemeEditorState& state, QWidget* parent)
     : QWidget(parent)
     , state_(state)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(this, 10);
     auto* samples = new QHBoxLayout;
     samples->setSpacing(12);
     const auto card = [&](bool dark, ThemePreview*& preview) {
@@ -106,9 +105,7 @@ void PreviewSection::refresh()
     const QFont caption = viewFont(TextStyle::caption);
     for (const QString& message : advice) {
         auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
+        auto* layout = rowLayout(row, 4);
         auto* symbol = new IconView(Icon::exclamationCircle, Tone::secondary, QFontMetrics(caption).ascent());
         layout->addWidget(symbol, 0, Qt::AlignTop);
         layout->addWidget(makeNote(message), 1);

@@ -12,6 +12,7 @@
 #include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
+#include "app/common/BoxLayouts.h"
 #include "app/common/SettingWrite.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -80,9 +81,7 @@ PullRequestSection::PullRequestSection(AppModel& model, QWidget* parent)
     addLabelledRow(*group, tr("Counts"), counts_);
 
     auto* targetRow = new QWidget;
-    auto* targetLayout = new QHBoxLayout(targetRow);
-    targetLayout->setContentsMargins(0, 0, 0, 0);
-    targetLayout->setSpacing(kTargetSpacing);
+    auto* targetLayout = rowLayout(targetRow, kTargetSpacing);
     target_ = new DailyTargetField;
     connect(target_, &DailyTargetField::valueTyped, this, &PullRequestSection::writeTarget);
     stepper_ = new Stepper;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/BoxLayouts.h"
 #include "app/common/BusySpinner.h"
 #include "app/common/GitHubPages.h"
 #include "app/common/IconView.h"
@@ -44,9 +45,7 @@ RemovalSheet::RemovalSheet(std::function<void()> quit, QWidget* parent)
     column_->setContentsMargins(20, 20, 20, 20);
     column_->setSpacing(16);
     progress_ = new QWidget(this);
-    auto* row = new QHBoxLayout(progress_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = rowLayout(progress_, 10);
     row->addWidget(new BusySpinner(16, progress_), 0, Qt::AlignVCenter);
     auto* text = new QLabel(tr("Removing data. A sync in progress finishes first…"), progress_);
     row->addWidget(text, 1, Qt::AlignVCenter);
@@ -62,9 +61,7 @@ void RemovalSheet::showRemoval(const AppModel::Removal& removal)
     progress_->hide();
     // Built apart and shown at once, so that the height is measured with everything in it.
     auto* result = new QWidget(this);
-    auto* body = new QVBoxLayout(result);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(16);
+    auto* body = columnLayout(result, 16);
 
     const bool complete = removal.keychainCleared && removal.problems.empty();
     title_ = new QLabel(complete ? tr("Veskograph's data is removed") : tr("Some data couldn't be removed"), result);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/common/BoxLayouts.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "views/TextStyle.h"
@@ -12,9 +13,7 @@ namespace vesk {
 SectionHeader::SectionHeader(const QString& title, const QString& detail, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto* column = columnLayout(this, 2);
     title_ = new QLabel(title, this);
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(viewFont(TextStyle::headline));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/appearance/AppearanceSettings.h"
+#include "app/common/BoxLayouts.h"
 #include "app/common/DialogLooks.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/TextEditing.h"
@@ -42,9 +43,7 @@ constexpr int kScrollMilliseconds = 200;
 SettingsBlock::SettingsBlock(const QString& title, const QString& detail, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kHeaderGap);
+    auto* column = columnLayout(this, kHeaderGap);
     if (title.isEmpty()) {
         content_ = column;
         return;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/BoxLayouts.h"
 #include "app/common/GitHubPages.h"
 #include "app/common/IconView.h"
 #include "app/common/InfoButton.h"
@@ -64,9 +65,7 @@ TokensSection::TokensSection(AppModel& model, QWidget* parent)
     // Adding a token, or creating one on GitHub; anchored for the window's requests.
     addRow_ = new QWidget(this);
     addRow_->setObjectName(QStringLiteral("addTokenRow"));
-    auto* addRow = new QHBoxLayout(addRow_);
-    addRow->setContentsMargins(0, 0, 0, 0);
-    addRow->setSpacing(12);
+    auto* addRow = rowLayout(addRow_, 12);
     add_ = new QPushButton(tr("Add Token…"), addRow_);
     add_->setAutoDefault(false);
     connect(add_, &QPushButton::clicked, this, &TokensSection::addTokenRequested);

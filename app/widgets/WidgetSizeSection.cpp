@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/common/BoxLayouts.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/SegmentedPicker.h"
 #include "app/common/SettingWrite.h"
@@ -81,9 +82,7 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
     , model_(model)
     , size_(size)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(this, 6);
 
     const auto [heading, detail] = sizeHeader(size);
     parts_.header = new SectionHeader(heading, detail);
