@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <utility>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -27,6 +31,7 @@
 #include "app/settings/TimeZoneSection.h"
 #include "app/settings/UninstallSection.h"
 #include "app/settings/UpdatesSection.h"
+#include "app/settings/UsernameSection.h"
 #include "cache/MeasurementCache.h"
 #include "platform/LoginItem.h"
 
@@ -68,6 +73,32 @@ struct SettingsBlocksTest : PanelTest {
         model->rebuildSnapshot();
     }
 };
+
+// The rows of `area` (window coordinates) that carry ink, far from the area's most common colour: first and last.
+std::pair<int, int> inkRows(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })->first);
+    int first = -1;
+    int last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor ink(image.pixel(x, y));
+            if (std::abs(ink.red() - background.red()) + std::abs(ink.green() - background.green())
+                    + std::abs(ink.blue() - background.blue())
+                > 150) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    return {first, last};
+}
 
 AppModel& startWithToken(SettingsBlocksTest& test, const DashboardSettings& settings = AppModelTest::octoSettings())
 {
@@ -218,6 +249,41 @@ TEST_F(SettingsBlocksTest, AChosenZoneIsWrittenToTheSettings)
     QTest::keyClick(&section.picker().searchField(), Qt::Key_Return);
     EXPECT_EQ(app.settings().timeZoneID, "Asia/Kolkata");
     EXPECT_EQ(section.picker().face().summary(), QString::fromUtf8("Kolkata \u00B7 GMT+5:30"));
+}
+
+TEST_F(SettingsBlocksTest, InfoButtonsStandCentredOnTheFirstLineOfTheirNotes)
+{
+    AppModel& app = startWith(octoSettings());
+    auto& username = show(new UsernameSection(app));
+    auto& zone = show(new TimeZoneSection(app));
+    window.resize(560, 360);
+    // The notes' first letters ("R" of "Reads…", "P" of "PR days…") span the cap height, centred on the line.
+    QLabel* zoneNote = nullptr;
+    for (QLabel* label : zone.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("PR days")))
+            zoneNote = label;
+    const std::vector<std::pair<QLabel*, QWidget*>> rows {
+        {&username.note(), &username.infoButton()}, {zoneNote, &zone.info()}};
+    for (const bool dark : {false, true}) {
+        setAppearance(window, dark);
+        QApplication::processEvents();
+        const QImage image = renderWidget(window);
+        writeArtifact(image, dark ? QStringLiteral("settings-note-rows-dark") : QStringLiteral("settings-note-rows"));
+        for (const auto& [note, button] : rows) {
+            ASSERT_NE(note, nullptr);
+            const QPoint noteAt = note->mapTo(&window, QPoint(0, 0));
+            const int letter = QFontMetrics(note->font()).horizontalAdvance(note->text().left(1));
+            const auto [capTop, baseline] = inkRows(image,
+                QRect(noteAt.x(), noteAt.y(), letter,
+                    note->contentsMargins().top() + QFontMetrics(note->font()).height()));
+            const auto [symbolTop, symbolBottom]
+                = inkRows(image, QRect(button->mapTo(&window, QPoint(0, 0)), button->size()));
+            ASSERT_GE(capTop, 0) << note->text().toStdString();
+            ASSERT_GE(symbolTop, 0) << note->text().toStdString();
+            EXPECT_NEAR((symbolTop + symbolBottom) / 2.0, (capTop + baseline) / 2.0, 1.5)
+                << note->text().toStdString() << (dark ? " dark" : " light");
+        }
+    }
 }
 
 TEST_F(SettingsBlocksTest, OpenAtLoginFollowsTheAutostartEntry)
