@@ -220,11 +220,24 @@ TEST_F(SettingsBlocksTest, TheNotificationSwitchWarnsWhileNotificationsCannotBeS
     ASSERT_FALSE(section.blockedRow().isHidden());
     EXPECT_FALSE(section.openNotifications().isHidden());
     writeArtifact(window, QStringLiteral("settings-pull-requests-notifications-blocked"));
-    // Nothing to open on this desktop: the button goes, the warning stays.
-    QTest::mouseClick(&section.openNotifications(), Qt::LeftButton);
+    // Nothing to open on this desktop: the warning says so, and the button keeps its place and the focus.
+    const QString off = QStringLiteral("Notifications for Veskograph are off: no notification service answers on this "
+                                       "desktop.");
+    EXPECT_EQ(section.blockedNote().text(), off);
+    section.openNotifications().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&section.openNotifications(), Qt::Key_Space);
     EXPECT_EQ(notifications->settingsOpened, 1);
-    EXPECT_TRUE(section.openNotifications().isHidden());
-    EXPECT_FALSE(section.blockedRow().isHidden());
+    EXPECT_FALSE(section.openNotifications().isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), &section.openNotifications());
+    EXPECT_EQ(section.blockedNote().text(), off + " No notification settings program was found.");
+    EXPECT_EQ(section.openNotifications().accessibleDescription(), "No notification settings program was found.");
+    writeArtifact(window, QStringLiteral("settings-pull-requests-notification-settings-not-found"));
+    // One found later opens, and the warning reads as before.
+    notifications->settingsAvailable = true;
+    QTest::keyClick(&section.openNotifications(), Qt::Key_Space);
+    EXPECT_EQ(notifications->settingsOpened, 2);
+    EXPECT_EQ(section.blockedNote().text(), off);
+    EXPECT_EQ(section.openNotifications().accessibleDescription(), "");
 
     clickBox(section.notify());
     EXPECT_FALSE(app.quotaNotifier().isOn());
