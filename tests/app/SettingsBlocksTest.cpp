@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <utility>
 
 #include <QApplication>
@@ -73,32 +71,6 @@ struct SettingsBlocksTest : PanelTest {
         model->rebuildSnapshot();
     }
 };
-
-// The rows of `area` (window coordinates) that carry ink, far from the area's most common colour: first and last.
-std::pair<int, int> inkRows(const QImage& image, const QRect& area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-    })->first);
-    int first = -1;
-    int last = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor ink(image.pixel(x, y));
-            if (std::abs(ink.red() - background.red()) + std::abs(ink.green() - background.green())
-                    + std::abs(ink.blue() - background.blue())
-                > 150) {
-                first = first < 0 ? y : first;
-                last = y;
-                break;
-            }
-        }
-    return {first, last};
-}
 
 AppModel& startWithToken(SettingsBlocksTest& test, const DashboardSettings& settings = AppModelTest::octoSettings())
 {
