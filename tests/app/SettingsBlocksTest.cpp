@@ -252,21 +252,27 @@ TEST_F(SettingsBlocksTest, InfoButtonsStandCentredOnTheFirstLineOfTheirNotes)
     for (const bool dark : {false, true}) {
         setAppearance(window, dark);
         QApplication::processEvents();
-        const QImage image = renderWidget(window);
-        writeArtifact(image, dark ? QStringLiteral("settings-note-rows-dark") : QStringLiteral("settings-note-rows"));
-        for (const auto& [note, button] : rows) {
-            ASSERT_NE(note, nullptr);
-            const QPoint noteAt = note->mapTo(&window, QPoint(0, 0));
-            const int letter = QFontMetrics(note->font()).horizontalAdvance(note->text().left(1));
-            const auto [capTop, baseline] = inkRows(image,
-                QRect(noteAt.x(), noteAt.y(), letter,
-                    note->contentsMargins().top() + QFontMetrics(note->font()).height()));
-            const auto [symbolTop, symbolBottom]
-                = inkRows(image, QRect(button->mapTo(&window, QPoint(0, 0)), button->size()));
-            ASSERT_GE(capTop, 0) << note->text().toStdString();
-            ASSERT_GE(symbolTop, 0) << note->text().toStdString();
-            EXPECT_NEAR((symbolTop + symbolBottom) / 2.0, (capTop + baseline) / 2.0, 1.5)
-                << note->text().toStdString() << (dark ? " dark" : " light");
+        for (const int ratio : {1, 2}) {
+            const QImage image = renderWidget(window, ratio);
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            writeArtifact(image, QStringLiteral("settings-note-rows-%1-x%2").arg(look).arg(ratio));
+            // In the image's pixels.
+            const auto pixels = [ratio](const QRect& r) { return QRect(r.topLeft() * ratio, r.size() * ratio); };
+            for (const auto& [note, button] : rows) {
+                ASSERT_NE(note, nullptr);
+                const QFontMetrics metrics(note->font());
+                const QRect letter(note->mapTo(&window, QPoint(0, 0)),
+                    QSize(metrics.horizontalAdvance(note->text().left(1)),
+                        note->contentsMargins().top() + metrics.height()));
+                const auto [capTop, baseline] = inkRows(image, pixels(letter));
+                const auto [symbolTop, symbolBottom]
+                    = inkRows(image, pixels(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+                const std::string where
+                    = note->text().toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
+                ASSERT_GE(capTop, 0) << where;
+                ASSERT_GE(symbolTop, 0) << where;
+                EXPECT_NEAR((symbolTop + symbolBottom) / 2.0 / ratio, (capTop + baseline) / 2.0 / ratio, 1.5) << where;
+            }
         }
     }
 }
