@@ -218,13 +218,13 @@ void GradientStop::press()
 void GradientStop::moveLeft()
 {
     if (index_ > 0)
-        editor_.actions_.move(index_, index_ - 1);
+        editor_.move(index_, index_ - 1);
 }
 
 void GradientStop::moveRight()
 {
     if (index_ + 1 < editor_.count())
-        editor_.actions_.move(index_, index_ + 1);
+        editor_.move(index_, index_ + 1);
 }
 
 void GradientStop::paintEvent(QPaintEvent*)
@@ -471,7 +471,16 @@ void GradientEditor::dragEnded(int index, qreal translation)
     dragOffset_ = 0;
     placeStops();
     actions_.select(index);
-    actions_.move(index, target);
+    move(index, target);
+}
+
+void GradientEditor::move(int from, int to)
+{
+    const bool focused = stop(from).hasFocus();
+    actions_.move(from, to);
+    // Stops are places, not colours: the keyboard focus goes with the moved colour to where the owner selected it.
+    if (focused && selection_ >= 0 && selection_ < count())
+        stop(selection_).setFocus(Qt::OtherFocusReason);
 }
 
 void GradientEditor::setEditing(std::optional<int> index)

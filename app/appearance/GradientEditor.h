@@ -109,6 +109,7 @@ private:
     void click(int index);
     void dragChanged(int index, qreal translation);
     void dragEnded(int index, qreal translation);
+    void move(int from, int to);
     void setEditing(std::optional<int> index);
     void syncPopover();
     void placeStops();

@@ -13,6 +13,11 @@ int centredBaseline(const QFont& font, int boxHeight)
     return (boxHeight - metrics.height()) / 2 + metrics.ascent();
 }
 
+int firstLineDrop(const QFont& font, int controlHeight)
+{
+    return std::max(0, (controlHeight - QFontMetrics(font).height()) / 2);
+}
+
 void alignFirstBaselines(const QList<QLayout*>& columns, const QList<int>& baselines)
 {
     const int lowest = baselines.isEmpty() ? 0 : *std::max_element(baselines.begin(), baselines.end());

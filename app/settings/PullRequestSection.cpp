@@ -104,14 +104,16 @@ PullRequestSection::PullRequestSection(AppModel& model, QWidget* parent)
     blockedRow_ = new QWidget;
     auto* blocked = new QHBoxLayout(blockedRow_);
     blocked->setContentsMargins(0, 0, 0, 0);
-    blocked->addWidget(
-        makeNote(tr("Notifications for Veskograph are off: no notification service answers on this desktop.")), 1);
+    const QString off = tr("Notifications for Veskograph are off: no notification service answers on this desktop.");
+    blockedNote_ = makeNote(off);
+    blocked->addWidget(blockedNote_, 1);
     openNotifications_ = new QPushButton(tr("Open Notifications"));
-    connect(openNotifications_, &QPushButton::clicked, this, [this] {
-        if (!model_.quotaNotifier().openNotificationSettings()) {
-            cannotOpenNotifications_ = true;
-            openNotifications_->hide();
-        }
+    // Nothing to open says so beside the button, which stays where it is: hiding it would throw the focus away.
+    connect(openNotifications_, &QPushButton::clicked, this, [this, off] {
+        const bool opened = model_.quotaNotifier().openNotificationSettings();
+        const QString none = tr("No notification settings program was found.");
+        blockedNote_->setText(opened ? off : off + QLatin1Char(' ') + none);
+        openNotifications_->setAccessibleDescription(opened ? QString() : none);
     });
     blocked->addWidget(openNotifications_, 0, Qt::AlignVCenter);
     group->addWidget(blockedRow_);
@@ -177,7 +179,6 @@ void PullRequestSection::showModel()
     const QuotaNotifier& notifier = model_.quotaNotifier();
     showBlocked(*notify_, [&](QCheckBox& box) { box.setChecked(notifier.isOn()); });
     blockedRow_->setVisible(notifier.isOn() && notifier.isBlocked());
-    openNotifications_->setVisible(!cannotOpenNotifications_);
 }
 
 } // namespace vesk

@@ -41,6 +41,7 @@ public:
     QLabel& unit() const { return *unit_; }
     QCheckBox& notify() const { return *notify_; }
     QWidget& blockedRow() const { return *blockedRow_; }
+    QLabel& blockedNote() const { return *blockedNote_; }
     QPushButton& openNotifications() const { return *openNotifications_; }
 
 private:
@@ -63,9 +64,8 @@ private:
     QLabel* unit_;
     QCheckBox* notify_;
     QWidget* blockedRow_;
+    QLabel* blockedNote_;
     QPushButton* openNotifications_;
-    // The desktop had no notification settings to open: the button stays hidden.
-    bool cannotOpenNotifications_ = false;
 };
 
 } // namespace vesk

@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include "app/common/Baselines.h"
+
 namespace vesk {
 
 QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* content)
@@ -18,6 +20,17 @@ QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* c
     row->addStretch(1);
     row->addWidget(content);
     layout.addLayout(row);
+    return row;
+}
+
+QHBoxLayout* noteBesideControl(QLabel* note, QWidget* control)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(note, 1, Qt::AlignTop);
+    row->addWidget(control, 0, Qt::AlignTop);
+    QMargins margins = note->contentsMargins();
+    margins.setTop(firstLineDrop(note->font(), control->sizeHint().height()));
+    note->setContentsMargins(margins);
     return row;
 }
 

@@ -16,4 +16,9 @@ namespace vesk {
 // its own text.
 QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* content);
 
+// A note with a small control beside its first line (an info button): both at the row's top, the note taking the
+// room the control leaves, and dropped so that its first line stands centred on the control however many lines
+// follow.
+QHBoxLayout* noteBesideControl(QLabel* note, QWidget* control);
+
 } // namespace vesk

@@ -1,6 +1,5 @@
 #include "app/settings/TimeZoneSection.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/common/InfoButton.h"
@@ -24,13 +23,11 @@ TimeZoneSection::TimeZoneSection(AppModel& model, QWidget* parent)
         writeSetting(model_, [&](DashboardSettings& settings) { settings.timeZoneID = identifier; });
     });
 
-    auto* note = new QHBoxLayout;
-    note->addWidget(makeNote(tr("PR days and the quota reset at midnight here.")), 1, Qt::AlignTop);
     info_ = new InfoButton(tr("About timezones"),
         {tr("PRs are counted by the calendar day they were opened or merged in this timezone, including "
             "daylight-saving changes."),
             tr("Contribution days keep GitHub's own day labels, so they can differ from this timezone by a day.")});
-    note->addWidget(info_, 0, Qt::AlignTop);
+    auto* note = noteBesideControl(makeNote(tr("PR days and the quota reset at midnight here.")), info_);
     rows->addLayout(note);
 
     const auto show = [this] { picker_->setSelection(model_.settings().timeZoneID); };

@@ -1,8 +1,5 @@
 #include "app/settings/UsernameSection.h"
 
-#include <algorithm>
-
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +16,7 @@
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SettingsRows.h"
 #include "text/Text.h"
 #include "views/Icons.h"
 #include "views/TextStyle.h"
@@ -137,9 +135,7 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
     form->addRow(usernameRow_);
 
     // The note on where the account comes from, with more about the public profile.
-    auto* noteRow = new QHBoxLayout;
     note_ = makeNote({}, this);
-    noteRow->addWidget(note_, 1, Qt::AlignTop);
     info_ = new InfoButton(QStringLiteral("About the public profile"),
         QStringList {
             tr("Without a token, Veskograph reads the contribution calendar on the public GitHub profile. That "
@@ -148,11 +144,7 @@ UsernameSection::UsernameSection(AppModel& model, QWidget* parent)
                "contributions."),
             tr("With tokens, the account is the tokens' owner and this username is kept for when you remove them.")},
         this);
-    noteRow->addWidget(info_, 0, Qt::AlignTop);
-    // The button stands beside the note's first line, centred on it, however many lines follow.
-    note_->setContentsMargins(
-        0, std::max(0, (info_->sizeHint().height() - QFontMetrics(note_->font()).height()) / 2), 0, 0);
-    form->addRow(noteRow);
+    form->addRow(noteBesideControl(note_, info_));
 
     field_->setText(QString::fromStdString(model_.settings().login));
     connect(field_, &QLineEdit::textEdited, this, &UsernameSection::refreshSave);

@@ -100,7 +100,7 @@ WidgetSizeSection::WidgetSizeSection(AppModel& model, WidgetSize size, QWidget* 
     addRow(tr("Headline"), parts_.headline);
     connect(parts_.headline, &QComboBox::activated, this,
         [this](int index) { write([index](WidgetPanelSettings& p) { p.headline = caseAt<WidgetHeadline>(index); }); });
-    parts_.quotaNote = addNote(tr("No daily PR quota is on, so this shows today's count. Turn one on in Settings."));
+    parts_.quotaNote = addNote({});
 
     parts_.metric = casePicker<Metric>([](Metric m) { return fromUtf8(title(m)); });
     addRow(size == WidgetSize::small ? tr("Count") : tr("Metric"), parts_.metric, &parts_.metricLabel);
@@ -181,7 +181,16 @@ void WidgetSizeSection::refresh()
     const WidgetPanelSettings& panel = model_.settings().widgets[size_];
     showBlocked(*parts_.headline, [&](QComboBox& c) { c.setCurrentIndex(static_cast<int>(panel.headline)); });
     showBlocked(*parts_.metric, [&](QComboBox& c) { c.setCurrentIndex(static_cast<int>(panel.metric)); });
-    parts_.quotaNote->setVisible(panel.headline == WidgetHeadline::quota && !model_.snapshot().quota);
+    const bool noQuota = panel.headline == WidgetHeadline::quota && !model_.snapshot().quota;
+    if (noQuota) {
+        // A quota that is on counts nothing without a token: saying "none is on" would send the user to a switch
+        // that is already on.
+        parts_.quotaNote->setText(model_.settings().goal && !model_.tokenUsable()
+                ? tr("The daily PR quota counts pull requests and needs a GitHub token, so this shows today's count. "
+                     "Add one in Settings.")
+                : tr("No daily PR quota is on, so this shows today's count. Turn one on in Settings."));
+    }
+    parts_.quotaNote->setVisible(noQuota);
     const bool tokenNeeded = panel.metric != Metric::contributions && !model_.tokenUsable();
     if (tokenNeeded)
         parts_.tokenNote->setText(tr("%1 needs a GitHub token.").arg(fromUtf8(title(panel.metric))));

@@ -33,7 +33,7 @@ public:
         SectionHeader* header = nullptr;
         WidgetPreview* preview = nullptr;
         QComboBox* headline = nullptr;
-        QLabel* quotaNote = nullptr; // the headline asks for a quota and none is on
+        QLabel* quotaNote = nullptr; // the headline asks for a quota and none counts: none is on, or no token
         QLabel* metricLabel = nullptr; // "Count" (small) or "Metric"
         QComboBox* metric = nullptr;
         QLabel* countNote = nullptr; // small: what the metric is for

@@ -127,6 +127,18 @@ void clickInWindow(QWidget& window, QPoint at)
     QApplication::processEvents();
 }
 
+// A press on `stop`, moves by `dxs` and the release at the last, through the window as the desktop delivers them
+// (a press there also gives the stop the focus).
+void dragInWindow(QWidget& window, const QWidget& stop, std::vector<int> dxs)
+{
+    const QPoint start = stop.mapTo(&window, stop.rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, start);
+    for (const int dx : dxs)
+        QTest::mouseMove(window.windowHandle(), start + QPoint(dx, 0));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, start + QPoint(dxs.back(), 0));
+    QApplication::processEvents();
+}
+
 void doAction(QWidget& widget, const QString& action)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
@@ -223,6 +235,32 @@ TEST(GradientEditor, ClicksSelectAndOpenAndDragsReorder)
     owner.drag(2, {30, 0});
     EXPECT_EQ(owner.calls, (std::vector<std::string> {"edit none", "edit none", "select 2", "move 2 2"}));
     EXPECT_EQ(owner.editor->selection(), 2);
+}
+
+TEST(GradientEditor, TheKeyboardFocusGoesWithTheMovedColour)
+{
+    StripOwner owner(5);
+    owner.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.window.get()));
+    // A drag gives the pressed stop the focus; at its end the focus is on the colour's new place, with the selection.
+    dragInWindow(*owner.window, owner.stop(1), {60, 150});
+    ASSERT_EQ(owner.editor->selection(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), &owner.stop(3));
+    writeArtifact(*owner.window, QStringLiteral("gradient-strip-focus-after-drag"));
+    setAppearance(*owner.window, true);
+    writeArtifact(*owner.window, QStringLiteral("gradient-strip-focus-after-drag-dark"));
+    setAppearance(*owner.window, false);
+    dragInWindow(*owner.window, owner.stop(3), {30, 0});
+    EXPECT_EQ(QApplication::focusWidget(), &owner.stop(3)) << "a drag back home keeps the focus";
+
+    // The named moves carry the focus along too, but only from the stop that has it.
+    owner.stop(2).setFocus(Qt::TabFocusReason);
+    doAction(owner.stop(2), QStringLiteral("Move left"));
+    EXPECT_EQ(QApplication::focusWidget(), &owner.stop(1));
+    owner.stop(4).setFocus(Qt::TabFocusReason);
+    doAction(owner.stop(1), QStringLiteral("Move right"));
+    EXPECT_EQ(owner.editor->selection(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), &owner.stop(4));
 }
 
 TEST(GradientEditor, APressOnTheOpenStopClosesItsPopoverForGood)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 #include <QComboBox>
@@ -269,26 +268,11 @@ TEST(SegmentedPickerKeys, TabReachesTheChosenSegmentAndTheArrowsChooseTheNext)
 
 namespace {
 
-// The lowest pixel row in `area` (window coordinates) that carries ink: far from the area's most common colour.
-// For letters and digits without descenders, that is their baseline.
+// The lowest pixel row in `area` (window coordinates) that carries ink: for letters and digits without descenders,
+// their baseline.
 int inkBottom(const QImage& image, const QRect& area)
 {
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-    })->first);
-    for (int y = area.bottom(); y >= area.top(); --y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor ink(image.pixel(x, y));
-            if (std::abs(ink.red() - background.red()) + std::abs(ink.green() - background.green())
-                    + std::abs(ink.blue() - background.blue())
-                > 200)
-                return y;
-        }
-    return -1;
+    return inkRows(image, area).second;
 }
 
 // The area of the part of a one-line label's text from character `from` to `to`, in window coordinates.

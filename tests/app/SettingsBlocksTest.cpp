@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include "app/settings/TimeZoneSection.h"
 #include "app/settings/UninstallSection.h"
 #include "app/settings/UpdatesSection.h"
+#include "app/settings/UsernameSection.h"
 #include "cache/MeasurementCache.h"
 #include "platform/LoginItem.h"
 
@@ -189,11 +192,24 @@ TEST_F(SettingsBlocksTest, TheNotificationSwitchWarnsWhileNotificationsCannotBeS
     ASSERT_FALSE(section.blockedRow().isHidden());
     EXPECT_FALSE(section.openNotifications().isHidden());
     writeArtifact(window, QStringLiteral("settings-pull-requests-notifications-blocked"));
-    // Nothing to open on this desktop: the button goes, the warning stays.
-    QTest::mouseClick(&section.openNotifications(), Qt::LeftButton);
+    // Nothing to open on this desktop: the warning says so, and the button keeps its place and the focus.
+    const QString off = QStringLiteral("Notifications for Veskograph are off: no notification service answers on this "
+                                       "desktop.");
+    EXPECT_EQ(section.blockedNote().text(), off);
+    section.openNotifications().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&section.openNotifications(), Qt::Key_Space);
     EXPECT_EQ(notifications->settingsOpened, 1);
-    EXPECT_TRUE(section.openNotifications().isHidden());
-    EXPECT_FALSE(section.blockedRow().isHidden());
+    EXPECT_FALSE(section.openNotifications().isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), &section.openNotifications());
+    EXPECT_EQ(section.blockedNote().text(), off + " No notification settings program was found.");
+    EXPECT_EQ(section.openNotifications().accessibleDescription(), "No notification settings program was found.");
+    writeArtifact(window, QStringLiteral("settings-pull-requests-notification-settings-not-found"));
+    // One found later opens, and the warning reads as before.
+    notifications->settingsAvailable = true;
+    QTest::keyClick(&section.openNotifications(), Qt::Key_Space);
+    EXPECT_EQ(notifications->settingsOpened, 2);
+    EXPECT_EQ(section.blockedNote().text(), off);
+    EXPECT_EQ(section.openNotifications().accessibleDescription(), "");
 
     clickBox(section.notify());
     EXPECT_FALSE(app.quotaNotifier().isOn());
@@ -218,6 +234,47 @@ TEST_F(SettingsBlocksTest, AChosenZoneIsWrittenToTheSettings)
     QTest::keyClick(&section.picker().searchField(), Qt::Key_Return);
     EXPECT_EQ(app.settings().timeZoneID, "Asia/Kolkata");
     EXPECT_EQ(section.picker().face().summary(), QString::fromUtf8("Kolkata \u00B7 GMT+5:30"));
+}
+
+TEST_F(SettingsBlocksTest, InfoButtonsStandCentredOnTheFirstLineOfTheirNotes)
+{
+    AppModel& app = startWith(octoSettings());
+    auto& username = show(new UsernameSection(app));
+    auto& zone = show(new TimeZoneSection(app));
+    window.resize(560, 360);
+    // The notes' first letters ("R" of "Reads…", "P" of "PR days…") span the cap height, centred on the line.
+    QLabel* zoneNote = nullptr;
+    for (QLabel* label : zone.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("PR days")))
+            zoneNote = label;
+    const std::vector<std::pair<QLabel*, QWidget*>> rows {
+        {&username.note(), &username.infoButton()}, {zoneNote, &zone.info()}};
+    for (const bool dark : {false, true}) {
+        setAppearance(window, dark);
+        QApplication::processEvents();
+        for (const int ratio : {1, 2}) {
+            const QImage image = renderWidget(window, ratio);
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            writeArtifact(image, QStringLiteral("settings-note-rows-%1-x%2").arg(look).arg(ratio));
+            // In the image's pixels.
+            const auto pixels = [ratio](const QRect& r) { return QRect(r.topLeft() * ratio, r.size() * ratio); };
+            for (const auto& [note, button] : rows) {
+                ASSERT_NE(note, nullptr);
+                const QFontMetrics metrics(note->font());
+                const QRect letter(note->mapTo(&window, QPoint(0, 0)),
+                    QSize(metrics.horizontalAdvance(note->text().left(1)),
+                        note->contentsMargins().top() + metrics.height()));
+                const auto [capTop, baseline] = inkRows(image, pixels(letter));
+                const auto [symbolTop, symbolBottom]
+                    = inkRows(image, pixels(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+                const std::string where
+                    = note->text().toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
+                ASSERT_GE(capTop, 0) << where;
+                ASSERT_GE(symbolTop, 0) << where;
+                EXPECT_NEAR((symbolTop + symbolBottom) / 2.0 / ratio, (capTop + baseline) / 2.0 / ratio, 1.5) << where;
+            }
+        }
+    }
 }
 
 TEST_F(SettingsBlocksTest, OpenAtLoginFollowsTheAutostartEntry)

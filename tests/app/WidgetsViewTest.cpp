@@ -78,33 +78,38 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
     struct Case {
         const char* name;
         bool token; // a token of octo's verified by a sync
-        bool quota; // a daily quota is on (a pull-request quota counts only with a usable token)
+        bool quota; // a daily quota is on (it counts only with a usable token)
         WidgetSize size;
         WidgetPanelSettings panel;
-        bool quotaNote;
+        const char* quotaNote; // empty: none
         const char* tokenNote; // empty: none
         const char* fixedWindow; // empty: none
         const char* windowPicker; // the item shown; empty: no picker
     };
+    const char* const off = "No daily PR quota is on, so this shows today's count. Turn one on in Settings.";
+    const char* const needsToken = "The daily PR quota counts pull requests and needs a GitHub token, so this shows "
+                                   "today's count. Add one in Settings.";
     const Case cases[] = {
         {"small-quota-off", false, false, WidgetSize::small,
-            {WidgetHeadline::quota, Metric::contributions, ChartStyle::grid, 90}, true, "", "", ""},
-        {"small-today-merged-no-token", false, false, WidgetSize::small,
-            {WidgetHeadline::today, Metric::prsMerged, ChartStyle::grid, 90}, false,
+            {WidgetHeadline::quota, Metric::contributions, ChartStyle::grid, 90}, off, "", "", ""},
+        {"small-quota-on-no-token", false, true, WidgetSize::small,
+            {WidgetHeadline::quota, Metric::contributions, ChartStyle::grid, 90}, needsToken, "", "", ""},
+        {"small-today-merged-no-token", false, true, WidgetSize::small,
+            {WidgetHeadline::today, Metric::prsMerged, ChartStyle::grid, 90}, "",
             "Authored PRs merged needs a GitHub token.", "", ""},
         {"medium-opened-no-token", false, false, WidgetSize::medium,
-            {WidgetHeadline::quota, Metric::prsOpened, ChartStyle::grid, 90}, true, "PRs opened needs a GitHub token.",
+            {WidgetHeadline::quota, Metric::prsOpened, ChartStyle::grid, 90}, off, "PRs opened needs a GitHub token.",
             "Last 7 days", ""},
         {"large-grid-contributions-no-token", false, false, WidgetSize::large,
-            {WidgetHeadline::today, Metric::contributions, ChartStyle::grid, 90}, false, "", "Last 5 weeks", ""},
+            {WidgetHeadline::today, Metric::contributions, ChartStyle::grid, 90}, "", "", "Last 5 weeks", ""},
         {"small-merged-token", true, true, WidgetSize::small,
-            {WidgetHeadline::quota, Metric::prsMerged, ChartStyle::grid, 90}, false, "", "", ""},
+            {WidgetHeadline::quota, Metric::prsMerged, ChartStyle::grid, 90}, "", "", "", ""},
         {"medium-quota-off-token", true, false, WidgetSize::medium,
-            {WidgetHeadline::quota, Metric::contributions, ChartStyle::line, 30}, true, "", "Last 7 days", ""},
+            {WidgetHeadline::quota, Metric::contributions, ChartStyle::line, 30}, off, "", "Last 7 days", ""},
         {"large-columns-30-token", true, true, WidgetSize::large,
-            {WidgetHeadline::quota, Metric::prsMerged, ChartStyle::columns, 30}, false, "", "", "Last 30 days"},
+            {WidgetHeadline::quota, Metric::prsMerged, ChartStyle::columns, 30}, "", "", "", "Last 30 days"},
         {"large-line-90-token", true, false, WidgetSize::large,
-            {WidgetHeadline::today, Metric::prsOpened, ChartStyle::line, 90}, false, "", "", "Last 90 days"},
+            {WidgetHeadline::today, Metric::prsOpened, ChartStyle::line, 90}, "", "", "", "Last 90 days"},
     };
     storeSettings(octoSettings());
     showWidgets();
@@ -123,7 +128,7 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
             settings.widgets[c.size] = c.panel;
             model->setSettings(settings);
             settleLayout();
-            ASSERT_EQ(model->snapshot().quota.has_value(), c.quota) << c.name;
+            ASSERT_EQ(model->snapshot().quota.has_value(), c.quota && token) << c.name;
 
             const auto& p = parts(c.size);
             const bool small = c.size == WidgetSize::small;
@@ -133,10 +138,10 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
             EXPECT_EQ(p.metric->currentIndex(), static_cast<int>(c.panel.metric)) << c.name;
             EXPECT_EQ(p.metricLabel->text(), small ? "Count" : "Metric") << c.name;
             EXPECT_EQ(p.metric->accessibleName(), p.metricLabel->text()) << c.name;
-            EXPECT_EQ(shown(p.quotaNote), c.quotaNote) << c.name;
             EXPECT_EQ(shown(p.countNote), small) << c.name;
             // A row that is not shown reads as empty.
             const auto shownText = [&](const QLabel* label) { return shown(label) ? label->text() : QString(); };
+            EXPECT_EQ(shownText(p.quotaNote), c.quotaNote) << c.name;
             EXPECT_EQ(shownText(p.tokenNote), c.tokenNote) << c.name;
             EXPECT_EQ(shownText(p.fixedWindow), c.fixedWindow) << c.name;
             EXPECT_EQ(shown(p.view), c.size == WidgetSize::large) << c.name;
@@ -147,8 +152,6 @@ TEST_F(WidgetsTest, EachSizeShowsItsRowsByItsSettingsTheQuotaAndTheTokenState)
     }
     // The texts that never change.
     EXPECT_EQ(parts(WidgetSize::small).countNote->text(), "Used when the headline is today's count.");
-    EXPECT_EQ(parts(WidgetSize::small).quotaNote->text(),
-        "No daily PR quota is on, so this shows today's count. Turn one on in Settings.");
     EXPECT_EQ(items(*parts(WidgetSize::large).window), (QStringList {"Last 30 days", "Last 90 days"}));
     EXPECT_EQ(items(*parts(WidgetSize::small).headline), (QStringList {"Daily PR quota", "Today's count"}));
     EXPECT_EQ(

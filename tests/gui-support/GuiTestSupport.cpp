@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,6 +57,38 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+std::pair<int, int> inkRows(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.empty())
+        return {-1, -1};
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })->first);
+    const auto inked = [&](int y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor ink(image.pixel(x, y));
+            if (std::abs(ink.red() - background.red()) + std::abs(ink.green() - background.green())
+                    + std::abs(ink.blue() - background.blue())
+                > 200)
+                return true;
+        }
+        return false;
+    };
+    int first = area.top();
+    while (first <= area.bottom() && !inked(first))
+        ++first;
+    if (first > area.bottom())
+        return {-1, -1};
+    int last = area.bottom();
+    while (!inked(last))
+        --last;
+    return {first, last};
 }
 
 } // namespace vesk::testing

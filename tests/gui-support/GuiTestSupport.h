@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -19,5 +21,10 @@ void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio 
 QColor pixelAt(const QImage& image, qreal x, qreal y);
 // Whether two colours differ by at most `tolerance` in every channel (alpha included).
 bool near(const QColor& a, const QColor& b, int tolerance = 3);
+
+// The first and the last pixel row in `area` (image pixels) that carry ink: a colour far from the area's most
+// common one (red, green and blue differences summed over 200). For letters and digits without descenders the
+// last is their baseline. Both -1 when there is none.
+std::pair<int, int> inkRows(const QImage& image, const QRect& area);
 
 } // namespace vesk::testing
