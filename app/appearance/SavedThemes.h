@@ -23,15 +23,14 @@ class ThemeEditorState;
 
 // The changes to the saved themes, each one write of the settings. Names are trimmed of white space and line
 // breaks; an empty one changes nothing. A saved theme's own theme carries its id as preset id, which is how the
-// draft is recognised as (still) that saved theme.
+// draft is recognised as (still) that saved theme. Texts are taken by value: a caller may pass a saved theme's own
+// id or name, which the write replaces.
 namespace savedThemes {
 
 // A fresh random UUID in its upper-case text form.
 std::string newID();
 // "My Theme " and the number of saved themes plus one.
 QString proposedName(std::size_t savedCount);
-// Each takes its texts by value: a caller may pass a saved theme's own id or name, which the write replaces.
-
 // Appends the draft under the name and id and chooses it.
 void save(ThemeEditorState& state, std::string name, std::string id);
 // Renames the first saved theme with the id; none with it changes nothing.
