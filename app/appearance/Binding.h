@@ -7,11 +7,12 @@
 namespace vesk {
 
 // Read and write access to a value that someone else stores: a control reads it each time it shows it and writes
-// its changes through it; what a write means (an edit of the theme draft, say) is the owner's business.
+// its changes through it; what a write means (an edit of the theme draft, say) is the owner's business. Both
+// sides pass values: what a write replaces may be where its argument came from.
 template <typename T>
 struct Binding {
     std::function<T()> get;
-    std::function<void(const T&)> set;
+    std::function<void(T)> set;
 };
 
 using ColorBinding = Binding<ThemeColor>;

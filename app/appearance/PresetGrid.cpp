@@ -56,8 +56,9 @@ void SwatchGrid::setSwatches(const std::vector<PresetSwatchData>& swatches, cons
         }
         const int index = static_cast<int>(i);
         auto* swatch = new PresetSwatch(swatches[i], [this, index] {
-            if (act_)
-                act_(index);
+            // A copy runs: the choice refreshes the grid, which replaces act_ while it is still running.
+            if (const auto choose = act_)
+                choose(index);
         });
         swatch->setParent(this);
         swatch->setVisible(true);

@@ -46,7 +46,7 @@ QString proposedName(std::size_t savedCount)
     return QObject::tr("My Theme %1").arg(savedCount + 1);
 }
 
-void save(ThemeEditorState& state, const std::string& name, const std::string& id)
+void save(ThemeEditorState& state, std::string name, std::string id)
 {
     const std::string trimmed = text::trimmingWhitespace(name);
     if (trimmed.empty() || !state.settings())
@@ -57,7 +57,7 @@ void save(ThemeEditorState& state, const std::string& name, const std::string& i
     state.apply(theme, [&](DashboardSettings& s) { s.savedThemes.push_back(saved); });
 }
 
-void rename(ThemeEditorState& state, const std::string& id, const std::string& name)
+void rename(ThemeEditorState& state, std::string id, std::string name)
 {
     const std::string trimmed = text::trimmingWhitespace(name);
     const auto* settings = state.settings();
@@ -73,7 +73,7 @@ void rename(ThemeEditorState& state, const std::string& id, const std::string& n
     });
 }
 
-void update(ThemeEditorState& state, const std::string& id)
+void update(ThemeEditorState& state, std::string id)
 {
     const auto* settings = state.settings();
     if (!settings || !find(*settings, id))
@@ -90,7 +90,7 @@ void update(ThemeEditorState& state, const std::string& id)
     });
 }
 
-void remove(ThemeEditorState& state, const std::string& id)
+void remove(ThemeEditorState& state, std::string id)
 {
     if (!state.settings())
         return;
@@ -236,7 +236,7 @@ void SavedThemesView::finishNaming()
         savedThemes::rename(state_, naming.id, name);
 }
 
-void SavedThemesView::beginDeleting(const SavedTheme& saved)
+void SavedThemesView::beginDeleting(SavedTheme saved)
 {
     if (deleteDialog_)
         deleteDialog_->close(); // its dismissal ends the deletion it asked about

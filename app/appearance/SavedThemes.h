@@ -23,7 +23,8 @@ class ThemeEditorState;
 
 // The changes to the saved themes, each one write of the settings. Names are trimmed of white space and line
 // breaks; an empty one changes nothing. A saved theme's own theme carries its id as preset id, which is how the
-// draft is recognised as (still) that saved theme.
+// draft is recognised as (still) that saved theme. Texts are taken by value: a caller may pass a saved theme's own
+// id or name, which the write replaces.
 namespace savedThemes {
 
 // A fresh random UUID in its upper-case text form.
@@ -31,14 +32,14 @@ std::string newID();
 // "My Theme " and the number of saved themes plus one.
 QString proposedName(std::size_t savedCount);
 // Appends the draft under the name and id and chooses it.
-void save(ThemeEditorState& state, const std::string& name, const std::string& id);
+void save(ThemeEditorState& state, std::string name, std::string id);
 // Renames the first saved theme with the id; none with it changes nothing.
-void rename(ThemeEditorState& state, const std::string& id, const std::string& name);
+void rename(ThemeEditorState& state, std::string id, std::string name);
 // Replaces the colours of the first saved theme with the id by the draft's and chooses it.
-void update(ThemeEditorState& state, const std::string& id);
+void update(ThemeEditorState& state, std::string id);
 // Removes every saved theme with the id. When the draft was that theme it stays on screen and in the settings as
 // a custom theme; when it was only the origin, the origin is forgotten.
-void remove(ThemeEditorState& state, const std::string& id);
+void remove(ThemeEditorState& state, std::string id);
 
 } // namespace savedThemes
 
@@ -59,7 +60,8 @@ public:
 
     void beginNaming(const ThemeNaming& naming);
     void finishNaming();
-    void beginDeleting(const SavedTheme& saved);
+    // Opens the delete confirmation of a copy of `saved`: closing one still open ends `deleting()`.
+    void beginDeleting(SavedTheme saved);
     // The context menu of a saved theme's swatch, as a right-click shows it.
     std::unique_ptr<QMenu> makeContextMenu(const SavedTheme& saved);
 

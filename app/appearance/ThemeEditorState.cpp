@@ -183,7 +183,7 @@ void ThemeEditorState::commit()
     writeSettings([this](DashboardSettings& s) { s.theme = draft_; });
 }
 
-void ThemeEditorState::apply(const ColorTheme& theme, const std::function<void(DashboardSettings&)>& alsoChange)
+void ThemeEditorState::apply(ColorTheme theme, const std::function<void(DashboardSettings&)>& alsoChange)
 {
     debounce_->cancel();
     draft_ = theme;

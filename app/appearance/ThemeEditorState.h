@@ -53,7 +53,8 @@ public:
 
     // The settings as they are now; null once their owner is gone.
     const DashboardSettings* settings() const;
-    // Writes a change of the settings at once (no draft involved); does nothing once their owner is gone.
+    // Writes a change of the settings at once (no draft involved); does nothing once their owner is gone. `change`
+    // edits a copy before the write; any reference into the settings taken before is stale once this returns.
     void writeSettings(const std::function<void(DashboardSettings&)>& change);
 
     const ColorTheme& draft() const { return draft_; }
@@ -80,8 +81,9 @@ public:
     // Writes the draft into the settings when it differs from their theme.
     void commit();
     // Chooses a whole theme: draft, settings (with `alsoChange` in the same write), origin, selection, no open
-    // picker, nothing set aside, and the light palette when the theme has no dark one.
-    void apply(const ColorTheme& theme, const std::function<void(DashboardSettings&)>& alsoChange = {});
+    // picker, nothing set aside, and the light palette when the theme has no dark one. Taken by value: a saved
+    // theme's swatch passes one of the settings' own, which the write replaces.
+    void apply(ColorTheme theme, const std::function<void(DashboardSettings&)>& alsoChange = {});
 
     // The page appears: edits the dark palette exactly when the window is dark and the draft has one.
     void show(bool darkScheme);

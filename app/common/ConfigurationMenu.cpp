@@ -1,6 +1,7 @@
 #include "app/common/ConfigurationMenu.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -84,12 +85,12 @@ NamingFlow::~NamingFlow()
     }
 }
 
-void NamingFlow::begin(QWidget& owner, const NamingRequest& request, const QString& name, const Texts& texts,
+void NamingFlow::begin(QWidget& owner, NamingRequest request, const QString& name, const Texts& texts,
     const std::function<void()>& confirmed)
 {
     if (dialog_)
         dialog_->close(); // its dismissal ends the naming it began
-    request_ = request;
+    request_ = std::move(request);
     nameText_ = name;
     auto* dialog = new ConfigurationNamingDialog(texts.title, texts.message, texts.confirm, name, owner.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -323,7 +324,7 @@ void ConfigurationMenu::commitName()
         model_.renameConfiguration(naming.id, name);
 }
 
-void ConfigurationMenu::beginDeleting(const SavedConfiguration& configuration)
+void ConfigurationMenu::beginDeleting(SavedConfiguration configuration)
 {
     if (deleteDialog_)
         deleteDialog_->close(); // its dismissal ends the deletion it asked about

@@ -76,8 +76,9 @@ public:
     ~NamingFlow();
 
     // Closes a dialog still open, then opens one filled with `name`;
-    // `confirmed` runs when its confirm button is pressed with a name.
-    void begin(QWidget& owner, const NamingRequest& request, const QString& name, const Texts& texts,
+    // `confirmed` runs when its confirm button is pressed with a name. The request is taken by value: closing the
+    // open dialog ends the request it holds, which may be the one passed.
+    void begin(QWidget& owner, NamingRequest request, const QString& name, const Texts& texts,
         const std::function<void()>& confirmed);
     // The request and the typed name, trimmed of white space and line breaks, when there are both; then the
     // request is consumed and the dialog closes as accepted.
@@ -113,8 +114,8 @@ public:
 
     // Opens the naming dialog, its field filled with the configuration's name or a proposed one.
     void beginNaming(const Naming& naming);
-    // Opens the confirmation of deleting the configuration.
-    void beginDeleting(const SavedConfiguration& configuration);
+    // Opens the confirmation of deleting the configuration (a copy: closing an open one ends `deleting()`).
+    void beginDeleting(SavedConfiguration configuration);
 
     const std::optional<Naming>& naming() const { return naming_.request(); }
     const std::optional<SavedConfiguration>& deleting() const { return deleting_; }

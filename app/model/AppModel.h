@@ -188,19 +188,21 @@ public:
     // named "Personal" (no token yet) or "Token N". An added token refreshes.
     TokenAddOutcome addToken(const std::string& value, const std::string& label);
     // Deletes the token's keyring item and entry and refreshes; when the keyring refuses, the token stays and
-    // keychainProblem says so among the notices until a later removal succeeds.
-    void removeToken(const std::string& id);
+    // keychainProblem says so among the notices until a later removal succeeds. The id is taken by value: it may
+    // be an entry's own, and the token list is replaced.
+    void removeToken(std::string id);
 
-    // Saved configurations: every change goes through setSettings(); an unknown id changes nothing.
+    // Saved configurations: every change goes through setSettings(); an unknown id changes nothing. Ids and names
+    // are taken by value, since a caller may pass a configuration's own and the write replaces the settings.
     // Applying one without a goal parks the current goal.
-    void applyConfiguration(const std::string& id);
+    void applyConfiguration(std::string id);
     // Saves the dashboard fields under a new id and makes it current.
-    void saveConfiguration(const std::string& name);
+    void saveConfiguration(std::string name);
     // Replaces the current configuration's fields with the settings' (keeping its id and name).
     void updateConfiguration();
-    void renameConfiguration(const std::string& id, const std::string& name);
+    void renameConfiguration(std::string id, std::string name);
     // Removes every configuration with the id; the current one is then none.
-    void deleteConfiguration(const std::string& id);
+    void deleteConfiguration(std::string id);
 
     // Removes every trace of the program's data: stops a running sync and waits for it (never blocking the GUI
     // thread), then the keyring items, the cache's rows, the startup entry, the notifications, the shared

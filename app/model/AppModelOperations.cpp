@@ -1,6 +1,7 @@
 // The operations that change what the user saved: tokens, saved configurations and removing all data.
 
 #include <algorithm>
+#include <utility>
 
 #include <QUuid>
 
@@ -50,7 +51,7 @@ TokenAddOutcome AppModel::addToken(const std::string& value, const std::string& 
     return outcome(TokenAddOutcome::Case::added);
 }
 
-void AppModel::removeToken(const std::string& id)
+void AppModel::removeToken(std::string id)
 {
     if (dataRemoved_)
         return;
@@ -78,7 +79,7 @@ void AppModel::takeChangedTokens()
 
 // Saved configurations.
 
-void AppModel::applyConfiguration(const std::string& id)
+void AppModel::applyConfiguration(std::string id)
 {
     const auto& saved = settings_.savedConfigurations;
     const auto found = std::find_if(
@@ -91,12 +92,12 @@ void AppModel::applyConfiguration(const std::string& id)
     setSettings(configuration.applied(settings_));
 }
 
-void AppModel::saveConfiguration(const std::string& name)
+void AppModel::saveConfiguration(std::string name)
 {
     // Upper-case like the token ids.
     const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     DashboardSettings settings = settings_;
-    settings.savedConfigurations.emplace_back(id, name, settings_);
+    settings.savedConfigurations.emplace_back(id, std::move(name), settings_);
     settings.configurationID = id;
     setSettings(std::move(settings));
 }
@@ -115,7 +116,7 @@ void AppModel::updateConfiguration()
     setSettings(std::move(settings));
 }
 
-void AppModel::renameConfiguration(const std::string& id, const std::string& name)
+void AppModel::renameConfiguration(std::string id, std::string name)
 {
     DashboardSettings settings = settings_;
     auto& saved = settings.savedConfigurations;
@@ -123,11 +124,11 @@ void AppModel::renameConfiguration(const std::string& id, const std::string& nam
         saved.begin(), saved.end(), [&](const SavedConfiguration& configuration) { return configuration.id() == id; });
     if (found == saved.end())
         return;
-    found->name = name;
+    found->name = std::move(name);
     setSettings(std::move(settings));
 }
 
-void AppModel::deleteConfiguration(const std::string& id)
+void AppModel::deleteConfiguration(std::string id)
 {
     DashboardSettings settings = settings_;
     std::erase_if(settings.savedConfigurations,

@@ -16,10 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app-tests/AppearanceFixture.h"
+#include "app/appearance/ColorSwatchButton.h"
+#include "app/appearance/ColorsSection.h"
+#include "app/appearance/InlineColorPicker.h"
 #include "app/appearance/PresetGrid.h"
 #include "app/appearance/SavedThemes.h"
 #include "app/common/ConfigurationMenu.h"
 #include "app/common/SegmentedPicker.h"
+#include "app/settings/SectionHeader.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/SettingsFocus.h"
 #include "platform/LoginItem.h"
@@ -303,6 +307,83 @@ TEST_F(AppearancePageTest, SavedThemesFromSavingToDeleting)
     EXPECT_EQ(shown.state().origin(), std::nullopt);
     settleLayout();
     EXPECT_FALSE(saved.block().isVisible());
+    EXPECT_FALSE(saved.updateButton().isVisible());
+}
+
+// As a user goes about it: a click on a swatch, then a colour typed into the average line's picker. A saved theme's
+// swatch hands over the settings' own theme, which choosing it writes over.
+TEST_F(AppearancePageTest, AThemeChosenThenEditedNamesItsOriginAndASavedOneTakesTheUpdate)
+{
+    DashboardSettings settings = octoSettings();
+    ColorTheme mine = ThemePreset::all().at(8).theme();
+    mine.presetID = "M1";
+    settings.savedThemes = {{"M1", "Mine", mine}};
+    auto& shown = showPage(settings, {560, 1700});
+    auto& saved = shown.savedThemes();
+    auto* colors = shown.findChild<ColorsSection*>();
+    ASSERT_NE(colors, nullptr);
+    const auto originLine = [&] { return shown.colorsHeader().detail().toStdString(); };
+    const auto editAverageLine = [&] {
+        QTest::mouseClick(&colors->averageLine().swatch(), Qt::LeftButton);
+        ASSERT_NE(colors->averageLine().picker(), nullptr);
+        auto& hex = colors->averageLine().picker()->hexField();
+        hex.setText(QStringLiteral("#12AB34"));
+        QTest::keyClick(&hex, Qt::Key_Return);
+        colors->averageLine().setPresented(false);
+    };
+
+    struct Case {
+        const char* name;
+        PresetSwatch* swatch;
+        ColorTheme chosen;
+        const char* chosenLine;
+        const char* editedLine;
+        QString updateTitle; // empty: no update button
+    };
+    // The saved theme last: the update below follows its edit.
+    const Case cases[] = {
+        {"appearance-page-preset-edited", shown.presets().swatches().at(4), ThemePreset::all().at(4).theme(),
+            "Preset: Sunset", "Edited from Sunset, not saved", {}},
+        {"appearance-page-saved-mine-edited", saved.grid().swatches().at(0), mine, "Your theme: Mine",
+            "Edited from \u201CMine\u201D, not saved", QStringLiteral("Update \u201CMine\u201D")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.swatch, Qt::LeftButton);
+        EXPECT_EQ(shown.state().draft(), c.chosen);
+        EXPECT_EQ(shown.state().origin(), c.chosen.presetID);
+        EXPECT_EQ(model->settings().theme, c.chosen);
+        EXPECT_EQ(originLine(), c.chosenLine);
+        EXPECT_TRUE(c.swatch->isChecked());
+
+        editAverageLine();
+        pause->elapse();
+        ColorTheme expected = c.chosen;
+        expected.light.trend = ThemeColor::fromHex(0x12AB34);
+        expected.presetID.reset();
+        EXPECT_EQ(model->settings().theme, expected);
+        EXPECT_EQ(shown.state().origin(), c.chosen.presetID);
+        EXPECT_EQ(originLine(), c.editedLine);
+        EXPECT_FALSE(c.swatch->isChecked());
+        settleLayout();
+        EXPECT_EQ(saved.updateButton().isVisible(), !c.updateTitle.isEmpty());
+        if (!c.updateTitle.isEmpty()) {
+            EXPECT_EQ(saved.updateButton().text(), c.updateTitle);
+        }
+        writeArtifact(*window, c.name);
+    }
+
+    // The update stores the edit in the saved theme and chooses it again.
+    QTest::mouseClick(&saved.updateButton(), Qt::LeftButton);
+    ColorTheme updated = mine;
+    updated.light.trend = ThemeColor::fromHex(0x12AB34);
+    ASSERT_EQ(model->settings().savedThemes.size(), 1U);
+    EXPECT_EQ(model->settings().savedThemes[0].theme, updated);
+    EXPECT_EQ(model->settings().savedThemes[0].name, "Mine");
+    EXPECT_EQ(model->settings().theme, updated);
+    EXPECT_EQ(originLine(), "Your theme: Mine");
+    EXPECT_TRUE(saved.grid().swatches().at(0)->isChecked());
+    settleLayout();
     EXPECT_FALSE(saved.updateButton().isVisible());
 }
 
