@@ -7,6 +7,7 @@
 
 #include "app/appearance/InlineColorPicker.h"
 #include "app/appearance/Popover.h"
+#include "app/common/ChildSignals.h"
 #include "app/common/TextEditing.h"
 
 namespace vesk {
@@ -50,6 +51,12 @@ ColorSwatchButton::ColorSwatchButton(const QString& title, ColorBinding color, Q
         setPresented(!isPresented());
     });
     refresh();
+}
+
+// The popover is the swatch's child: it goes after the members its slots read.
+ColorSwatchButton::~ColorSwatchButton()
+{
+    detachChildSignals(*this);
 }
 
 void ColorSwatchButton::refresh()

@@ -35,6 +35,7 @@ class ColorSwatchButton final : public QWidget {
 
 public:
     ColorSwatchButton(const QString& title, ColorBinding color, QWidget* parent = nullptr);
+    ~ColorSwatchButton() override;
 
     // Shows the bound colour again (and in the open picker).
     void refresh();

@@ -16,6 +16,7 @@
 #include "app/appearance/IconPushButton.h"
 #include "app/appearance/InlineColorPicker.h"
 #include "app/appearance/Popover.h"
+#include "app/common/ChildSignals.h"
 #include "app/common/TextEditing.h"
 #include "app/common/Tone.h"
 #include "theme/ColorTheme.h"
@@ -316,6 +317,12 @@ GradientEditor::GradientEditor(Binding<std::optional<int>> editing, Actions acti
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     legend_ = new GradientLegend;
     legend_->setParent(this);
+}
+
+// The popovers are the stops' children: they go after the members their slots read.
+GradientEditor::~GradientEditor()
+{
+    detachChildSignals(*this);
 }
 
 void GradientEditor::setGradient(std::vector<ThemeColor> colors, int selection)

@@ -71,6 +71,7 @@ public:
     };
 
     GradientEditor(Binding<std::optional<int>> editing, Actions actions, QWidget* parent = nullptr);
+    ~GradientEditor() override;
 
     // The owner's colours and selection (already clamped), and its open popover, shown again.
     void setGradient(std::vector<ThemeColor> colors, int selection);

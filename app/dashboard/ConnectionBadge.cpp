@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/common/ChildSignals.h"
 #include "app/common/GlassLooks.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -173,6 +174,12 @@ ConnectionBadge::ConnectionBadge(const AppModel& model, std::function<void()> ma
     setAccessibleDescription(tr("Shows the tokens feeding the data"));
     connect(this, &QAbstractButton::clicked, this, [this] { setPresented(!isPresented()); });
     refresh();
+}
+
+// The details are a child: they go after the members their slots read.
+ConnectionBadge::~ConnectionBadge()
+{
+    detachChildSignals(*this);
 }
 
 void ConnectionBadge::refresh()

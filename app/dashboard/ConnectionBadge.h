@@ -62,6 +62,7 @@ class ConnectionBadge final : public QAbstractButton {
 
 public:
     ConnectionBadge(const AppModel& model, std::function<void()> manage, QWidget* parent = nullptr);
+    ~ConnectionBadge() override;
 
     // Reads the model again (and the open details with it).
     void refresh();

@@ -146,10 +146,13 @@ void VeskographApp::quit()
 
 bool VeskographApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mainWindow_) {
-        if (event->type() == QEvent::Show && !event->spontaneous())
+    // The event first: a window being destroyed passes its children's removal through here, and is no MainView
+    // any more to compare with.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Close) && watched == mainWindow_) {
+        if (type == QEvent::Show && !event->spontaneous())
             emit mainWindowShown();
-        else if (event->type() == QEvent::Close && !hasTray())
+        else if (type == QEvent::Close && !hasTray())
             emit quitRequested();
     }
     return QObject::eventFilter(watched, event);

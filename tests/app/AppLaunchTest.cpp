@@ -156,6 +156,7 @@ TEST_F(AppLaunch, ARefusedTestHostIsSaidAtStart)
         output += program.readAllStandardError();
         return output.contains("VESKOGRAPH_GITHUB_API_URL must name a test server on this machine");
     })) << output.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << "it says so and runs on: " << output.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
 }

@@ -26,7 +26,7 @@ namespace {
 // Sends raw bytes the way another program might, then hangs up (or stays connected).
 void send(const SingleInstance& instance, const QByteArray& bytes, bool hangUp = true)
 {
-    auto* socket = new QLocalSocket;
+    auto* socket = new QLocalSocket(QCoreApplication::instance()); // one left connected goes with the program
     socket->connectToServer(QString::fromStdString(instance.socketPath().string()));
     ASSERT_TRUE(socket->waitForConnected(2000));
     socket->write(bytes);
