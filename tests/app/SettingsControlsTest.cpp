@@ -473,8 +473,9 @@ TEST(TimeZonePicker, AComputerZoneLinkedToEtcUtcIsTheUtcRowAndKeepsItsName)
     for (const bool dark : {false, true}) {
         setAppearance(shown.window, dark);
         setAppearance(picker.popup(), dark);
-        writeArtifact(picker.popup(), dark ? QStringLiteral("settings-timezone-etc-utc-dark")
-                                           : QStringLiteral("settings-timezone-etc-utc-light"));
+        writeArtifact(picker.popup(),
+            dark ? QStringLiteral("settings-timezone-etc-utc-dark")
+                 : QStringLiteral("settings-timezone-etc-utc-light"));
     }
     setAppearance(shown.window, false);
     setAppearance(picker.popup(), false);

@@ -140,8 +140,8 @@ bool TimeZone::isSameZone(std::string_view a, std::string_view b)
     // is a symbolic or a hard link there: both names reach one file.
     if (!isKnown(a) || !isKnown(b))
         return false;
-    struct stat first {};
-    struct stat second {};
+    struct stat first { };
+    struct stat second { };
     const auto file = [](std::string_view identifier) { return std::string(zoneInfoFolder).append(identifier); };
     return ::stat(file(a).c_str(), &first) == 0 && ::stat(file(b).c_str(), &second) == 0
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;

@@ -116,15 +116,10 @@ TEST(TimeZone, NamesTheTzdataLinksToOneZoneAreTheSameZone)
         const char* b;
         bool same;
     } cases[] = {
-        {"Etc/UTC", "UTC", true},
-        {"UTC", "Etc/Zulu", true},
-        {"Universal", "Etc/Universal", true},
-        {"GMT", "Etc/GMT", true},
-        {"Asia/Calcutta", "Asia/Kolkata", true},
-        {"Europe/Berlin", "Europe/Berlin", true},
+        {"Etc/UTC", "UTC", true}, {"UTC", "Etc/Zulu", true}, {"Universal", "Etc/Universal", true},
+        {"GMT", "Etc/GMT", true}, {"Asia/Calcutta", "Asia/Kolkata", true}, {"Europe/Berlin", "Europe/Berlin", true},
         {"Etc/UTC", "Etc/GMT", false}, // two zones of one offset
-        {"Europe/Berlin", "Europe/Paris", false},
-        {"Mars/Olympus", "UTC", false},
+        {"Europe/Berlin", "Europe/Paris", false}, {"Mars/Olympus", "UTC", false},
         {"../zoneinfo/UTC", "UTC", false}, // no name outside the tzdata's list is looked up
     };
     for (const auto& c : cases) {
