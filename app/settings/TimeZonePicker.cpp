@@ -1,5 +1,7 @@
 #include "app/settings/TimeZonePicker.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,6 +156,7 @@ void TimeZoneListModel::setChoices(std::vector<TimeZoneChoice> choices)
     for (const TimeZoneChoice& choice : choices_)
         keys_.push_back(choice.searchKey());
     rows_.clear();
+    chosenFor_.reset();
     endResetModel();
 }
 
@@ -168,12 +171,41 @@ void TimeZoneListModel::setRows(std::vector<std::size_t> rows)
 
 void TimeZoneListModel::setChosen(const std::string& identifier)
 {
+    // Asked on every keystroke; looking for a linked zone reads the tzdata's files.
+    if (chosenFor_ == identifier)
+        return;
     const auto before = rowOf(chosen_);
-    chosen_ = identifier;
+    chosenFor_ = identifier;
+    chosen_ = listedAs(identifier);
     const auto after = rowOf(chosen_);
     for (const auto& row : {before, after}) {
         if (row)
             emit dataChanged(index(*row), index(*row), {ChosenRole});
+    }
+}
+
+std::string TimeZoneListModel::listedAs(const std::string& identifier) const
+{
+    const auto is = [&](const TimeZoneChoice& choice) { return choice.id == identifier; };
+    if (std::any_of(choices_.begin(), choices_.end(), is))
+        return identifier;
+    for (const TimeZoneChoice& choice : choices_) {
+        if (TimeZone::isSameZone(choice.id, identifier))
+            return choice.id;
+    }
+    return identifier;
+}
+
+void TimeZoneListModel::alsoFindAs(const std::string& identifier)
+{
+    const std::string listed = listedAs(identifier);
+    if (listed == identifier)
+        return;
+    for (std::size_t i = 0; i < choices_.size(); ++i) {
+        if (choices_[i].id != listed)
+            continue;
+        for (const std::string& word : TimeZoneChoice::searchWords(identifier))
+            keys_[i].append(1, ' ').append(word);
     }
 }
 
@@ -217,9 +249,10 @@ QVariant TimeZoneListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-TimeZonePicker::TimeZonePicker(std::function<Instant()> now, QWidget* parent)
+TimeZonePicker::TimeZonePicker(std::function<Instant()> now, std::function<TimeZone()> computerZone, QWidget* parent)
     : QWidget(parent)
     , now_(std::move(now))
+    , computerZoneNow_(std::move(computerZone))
     , face_(new PickerFace)
 {
     auto* layout = new QHBoxLayout(this);
@@ -238,7 +271,7 @@ TimeZonePicker::TimeZonePicker(std::function<Instant()> now, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, &TimeZonePicker::filter);
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         if (rows_->rowCount() > 0)
-            choose(rows_->choiceAt(0).id);
+            chooseListed(rows_->choiceAt(0).id);
     });
     content.addWidget(search_);
     computerZone_ = new QPushButton;
@@ -269,14 +302,14 @@ TimeZonePicker::TimeZonePicker(std::function<Instant()> now, QWidget* parent)
     list_->setFrameShape(QFrame::NoFrame);
     list_->setFixedHeight(kListHeight);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
+        chooseListed(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
     });
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
-        choose(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
+        chooseListed(index.data(TimeZoneListModel::IdentifierRole).toString().toStdString());
     });
     content.addWidget(list_);
 
-    setSelection(TimeZone::current().identifier());
+    setSelection(computerZoneNow_().identifier());
 }
 
 bool TimeZonePicker::isOpen() const
@@ -316,7 +349,7 @@ void TimeZonePicker::showSelection()
     face_->setAccessibleDescription(
         choice ? fromUtf8(choice->city) + QStringLiteral(", ") + fromUtf8(choice->offset) : raw);
     rows_->setChosen(selection_);
-    if (const auto row = rows_->rowOf(selection_))
+    if (const auto row = rows_->rowOf(rows_->chosen()))
         list_->selectionModel()->select(rows_->index(*row), QItemSelectionModel::ClearAndSelect);
     else
         list_->selectionModel()->clearSelection();
@@ -336,11 +369,14 @@ void TimeZonePicker::toggleOpen()
     const Instant at = now_();
     const std::string locale = currentLocale();
     rows_->setChoices(TimeZoneChoice::all(at, locale));
-    computerZoneId_ = TimeZone::current().identifier();
+    computerZoneId_ = computerZoneNow_().identifier();
+    // A zone under a name the list does not use (Etc/UTC for UTC) is found by that name too.
+    rows_->alsoFindAs(selection_);
+    rows_->alsoFindAs(computerZoneId_);
     const auto computer = TimeZoneChoice::make(computerZoneId_, at, locale);
     computerZone_->setText(tr("Use This Computer's Timezone (%1)")
                                .arg(computer ? fromUtf8(computer->summary()) : fromUtf8(computerZoneId_)));
-    computerZone_->setVisible(computerZoneId_ != selection_);
+    computerZone_->setVisible(rows_->listedAs(computerZoneId_) != rows_->listedAs(selection_));
     computerZone_->setIcon(
         QIcon(iconPixmap(Icon::location, 14, devicePixelRatioF(), toneColor(Tone::accentText, viewContext(*this)))));
     filter();
@@ -368,13 +404,18 @@ void TimeZonePicker::filter()
 
 void TimeZonePicker::scrollToSelection()
 {
-    if (const auto row = rows_->rowOf(selection_))
+    if (const auto row = rows_->rowOf(rows_->chosen()))
         list_->scrollTo(rows_->index(*row), QAbstractItemView::PositionAtCenter);
     // A window system maps the popup later and only then gives the list its height: centre again after that.
     QTimer::singleShot(0, list_, [this] {
-        if (const auto row = rows_->rowOf(selection_))
+        if (const auto row = rows_->rowOf(rows_->chosen()))
             list_->scrollTo(rows_->index(*row), QAbstractItemView::PositionAtCenter);
     });
+}
+
+void TimeZonePicker::chooseListed(const std::string& identifier)
+{
+    choose(identifier == rows_->chosen() ? selection_ : identifier);
 }
 
 void TimeZonePicker::choose(const std::string& identifier)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "model/Instant.h"
+#include "model/TimeZone.h"
 #include "model/TimeZoneChoice.h"
 
 class QLabel;
@@ -37,7 +38,15 @@ public:
     const std::vector<std::string>& searchKeys() const { return keys_; }
     // The rows, as indices into choices().
     void setRows(std::vector<std::size_t> rows);
+    // The zone that shows as chosen is the one listed for this identifier.
     void setChosen(const std::string& identifier);
+    // The listed zone that shows as chosen.
+    const std::string& chosen() const { return chosen_; }
+    // The zone listed for an identifier: itself when listed, else a listed zone that the tzdata holds as the same
+    // (UTC for Etc/UTC), else the identifier.
+    std::string listedAs(const std::string& identifier) const;
+    // The zone listed for an identifier under another name is found by the identifier's words too.
+    void alsoFindAs(const std::string& identifier);
     const TimeZoneChoice& choiceAt(int row) const { return choices_[rows_[static_cast<std::size_t>(row)]]; }
     // The row of a zone, when listed.
     std::optional<int> rowOf(const std::string& identifier) const;
@@ -49,6 +58,8 @@ private:
     std::vector<TimeZoneChoice> choices_;
     std::vector<std::string> keys_;
     std::vector<std::size_t> rows_;
+    // The identifier last given to setChosen() while these choices were listed.
+    std::optional<std::string> chosenFor_;
     std::string chosen_;
 };
 
@@ -63,8 +74,9 @@ public:
     static constexpr int kWidth = 360;
     static constexpr int kListHeight = 300;
 
-    // `now` dates the offsets and names.
-    explicit TimeZonePicker(std::function<Instant()> now = &currentInstant, QWidget* parent = nullptr);
+    // `now` dates the offsets and names; `computerZone` tells this computer's zone.
+    explicit TimeZonePicker(std::function<Instant()> now = &currentInstant,
+        std::function<TimeZone()> computerZone = &TimeZone::current, QWidget* parent = nullptr);
 
     const std::string& selection() const { return selection_; }
     void setSelection(const std::string& identifier);
@@ -89,12 +101,15 @@ signals:
 private:
     void toggleOpen();
     void choose(const std::string& identifier);
+    // A listed zone chosen: the one that stands for the selection keeps the selection's own name.
+    void chooseListed(const std::string& identifier);
     void filter();
     void showSelection();
     void scrollToSelection();
     std::optional<TimeZoneChoice> describe(const std::string& identifier) const;
 
     std::function<Instant()> now_;
+    std::function<TimeZone()> computerZoneNow_;
     std::string selection_;
     // This computer's zone as read when the popup opened.
     std::string computerZoneId_;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -446,16 +451,71 @@ TEST_F(ScreenTest, EveryStateLooksRightInLightAndDark)
     settings.chartStyle = ChartStyle::columns;
     showSample(settings);
     dashboard->setSelectedDay(*CalendarDay::make(2023, 11, 10));
+
+    // WCAG's contrast ratio of two opaque colours.
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double x = luminance(a) + 0.05;
+        const double y = luminance(b) + 0.05;
+        return std::max(x, y) / std::min(x, y);
+    };
+    // The colour most pixels of a rectangle have, and the one of its pixels that stands out most from it.
+    const auto groundAndInk = [&](const QImage& image, const QRect& rect) {
+        std::map<QRgb, int> counts;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const QColor ground(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+        QColor ink = ground;
+        for (const auto& [rgb, count] : counts) {
+            if (contrast(QColor(rgb), ground) > contrast(ink, ground))
+                ink = QColor(rgb);
+        }
+        return std::pair {ground, ink};
+    };
+    // The window shows its palette's background around the header, and every text on it reads clearly in every state:
+    // the day card for 10 November, the quota and the header among them.
+    const auto checkLooks = [&](const QString& name) {
+        SCOPED_TRACE(name.toStdString());
+        settleLayout();
+        const QImage image = renderWidget(*window);
+        const QRect header(dashboard->header().mapTo(window.get(), QPoint()), dashboard->header().size());
+        const QColor ground = groundAndInk(image, header).first;
+        EXPECT_TRUE(near(ground, window->palette().color(QPalette::Window)));
+        EXPECT_TRUE(dashboard->dayCard().isVisibleTo(window.get()));
+        EXPECT_EQ(dashboard->dayCard().title(), QStringLiteral("Nov 10, 2023: 2 authored PRs merged"));
+        std::set<QString> read;
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            const QRect rect = QRect(label->mapTo(window.get(), QPoint()), label->size()) & image.rect();
+            if (!label->isVisibleTo(window.get()) || label->text().trimmed().isEmpty() || rect.height() < 6)
+                continue;
+            const auto [behind, ink] = groundAndInk(image, rect);
+            EXPECT_GE(contrast(behind, ink), 3.0)
+                << label->text().toStdString() << " " << behind.name().toStdString() << " " << ink.name().toStdString();
+            read.insert(label->text());
+        }
+        for (const QString& text : {QStringLiteral("Veskograph"), QStringLiteral("Daily vesk quota"),
+                 QStringLiteral("Nov 10, 2023: 2 authored PRs merged"), QStringLiteral("Synced now")})
+            EXPECT_TRUE(read.contains(text)) << text.toStdString();
+        writeArtifact(image, name);
+        return ground;
+    };
+    std::vector<QColor> grounds;
     for (const bool dark : {false, true}) {
         setAppearance(*window, dark);
-        settleLayout();
-        writeArtifact(*window, dark ? QStringLiteral("dashboard-dark") : QStringLiteral("dashboard-light"));
+        grounds.push_back(checkLooks(dark ? QStringLiteral("dashboard-dark") : QStringLiteral("dashboard-light")));
     }
+    EXPECT_GT(contrast(grounds[0], grounds[1]), 3.0) << "the dark window is dark";
+
     settings = model->settings();
     settings.density = Density::compact;
     settings.chartStyle = ChartStyle::grid;
     model->setSettings(settings);
     setAppearance(*window, false);
-    settleLayout();
-    writeArtifact(*window, QStringLiteral("dashboard-compact"));
+    checkLooks(QStringLiteral("dashboard-compact"));
 }

@@ -16,6 +16,7 @@
 #include "app/appearance/InlineColorPicker.h"
 #include "app/appearance/Popover.h"
 #include "theme/HsbColor.h"
+#include "views/ViewContext.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -222,15 +223,54 @@ TEST(InlineColorPicker, AColourChangedElsewhereReloadsTheSlidersAndText)
     EXPECT_EQ(bound.writes, 0);
 }
 
-TEST(InlineColorPicker, Looks)
+// The field at saturation s and brightness b is the colour of those over the hue, the bar is the spectrum, and
+// both thumbs and the swatch show the bound colour, on either appearance and at both pixel ratios.
+TEST(InlineColorPicker, FieldBarAndSwatchShowTheColoursTheyStandFor)
 {
+    const auto hsb = [](double h, double s, double b) { return toQColor(HsbColor {h, s, b}.rgb()); };
     for (const bool dark : {false, true}) {
-        BoundColor bound {color("#3B82F6")};
-        QWidget root;
-        setAppearance(root, dark);
-        auto* picker = new InlineColorPicker(bound.binding(), &root);
-        root.resize(picker->sizeHint());
-        writeArtifact(root, dark ? QStringLiteral("inline-color-picker-dark") : QStringLiteral("inline-color-picker"));
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << (dark ? "dark" : "light") << " at " << ratio);
+            BoundColor bound {color("#3B82F6")};
+            QWidget root;
+            setAppearance(root, dark);
+            auto* picker = new InlineColorPicker(bound.binding(), &root);
+            root.resize(picker->sizeHint());
+            const QImage image = renderWidget(root, ratio);
+            const auto shown = [&](const QWidget& widget, QPointF at) {
+                return pixelAt(
+                    image, widget.mapTo(&root, QPoint()).x() + at.x(), widget.mapTo(&root, QPoint()).y() + at.y());
+            };
+            const double hue = picker->hue();
+            const QRectF area = picker->field().area();
+            const auto fieldAt = [&](double s, double b) {
+                return shown(picker->field(), {area.left() + s * area.width(), area.top() + (1 - b) * area.height()});
+            };
+            for (const auto& [s, b] : {std::pair {0.1, 0.9}, {0.9, 0.8}, {0.5, 0.5}, {0.2, 0.15}, {0.95, 0.1}})
+                EXPECT_TRUE(near(fieldAt(s, b), hsb(hue, s, b), 4))
+                    << s << " " << b << " " << fieldAt(s, b).name().toStdString();
+            // Inside the field's thumb ring: the bound colour itself.
+            EXPECT_TRUE(near(fieldAt(picker->saturation(), picker->brightness()), toQColor(bound.value), 4));
+
+            const QRectF track = picker->hueBar().track();
+            for (const double h : {0.1, 0.35, 0.9})
+                EXPECT_TRUE(near(
+                    shown(picker->hueBar(), {track.left() + h * track.width(), track.center().y()}), hsb(h, 1, 1), 4))
+                    << h;
+            EXPECT_TRUE(near(
+                shown(picker->hueBar(), {track.left() + hue * track.width(), track.center().y()}), hsb(hue, 1, 1), 4));
+
+            // The swatch left of the hex field, the field on the palette's base, the picker on its window colour.
+            const QLineEdit& hex = picker->hexField();
+            EXPECT_EQ(hex.text(), "#3B82F6");
+            EXPECT_TRUE(near(shown(hex, {-8.0 - 16, hex.height() / 2.0}), toQColor(bound.value)));
+            EXPECT_TRUE(
+                near(shown(hex, {hex.width() - 6.0, hex.height() / 2.0}), root.palette().color(QPalette::Base)));
+            EXPECT_TRUE(near(shown(picker->field(), {2, 2}), root.palette().color(QPalette::Window)));
+            if (ratio == 1)
+                writeArtifact(
+                    image, dark ? QStringLiteral("inline-color-picker-dark") : QStringLiteral("inline-color-picker"));
+        }
     }
 }
 

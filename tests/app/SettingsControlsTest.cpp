@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -23,6 +25,7 @@
 #include "app/settings/RepositoryPicker.h"
 #include "app/settings/TimeZonePicker.h"
 #include "model/TimeZone.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -429,4 +432,78 @@ TEST(TimeZonePicker, AZoneTheSystemDoesNotKnowShowsItsIdentifierAndNoCheckmark)
     const auto utc = picker.rows().rowOf("UTC");
     ASSERT_TRUE(utc);
     EXPECT_EQ(picker.rows().index(*utc).data(Qt::AccessibleTextRole).toString(), "UTC, , GMT");
+}
+
+// A computer whose zone link leads to Etc/UTC, a name the tzdata links to the listed UTC.
+TEST(TimeZonePicker, AComputerZoneLinkedToEtcUtcIsTheUtcRowAndKeepsItsName)
+{
+    const TempDir folder;
+    const std::string link = (folder.path() / "localtime").string();
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Etc/UTC", link);
+    ASSERT_EQ(TimeZone::linkedBy(link).value_or(TimeZone::utc()).identifier(), "Etc/UTC");
+    Shown<TimeZonePicker> shown(&currentInstant, [&] { return TimeZone::linkedBy(link).value(); });
+    TimeZonePicker& picker = *shown.control;
+    std::vector<std::string> chosen;
+    QObject::connect(&picker, &TimeZonePicker::chosen, [&](const std::string& id) { chosen.push_back(id); });
+    const auto chosenRows = [&] {
+        std::vector<std::string> ids;
+        for (int row = 0; row < picker.rows().rowCount(); ++row) {
+            if (picker.rows().index(row).data(TimeZoneListModel::ChosenRole).toBool())
+                ids.push_back(picker.rows().choiceAt(row).id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(picker.selection(), "Etc/UTC");
+    EXPECT_EQ(picker.face().summary(), QString::fromUtf8("UTC \u00B7 GMT"));
+    EXPECT_EQ(picker.face().toolTip(), "Etc/UTC");
+
+    // Stored as Etc/UTC: the UTC row is ticked, selected and centred, and the computer's zone is no other entry.
+    clickFace(picker.face());
+    ASSERT_TRUE(picker.isOpen());
+    EXPECT_FALSE(picker.rows().rowOf("Etc/UTC"));
+    const auto utc = picker.rows().rowOf("UTC");
+    ASSERT_TRUE(utc);
+    EXPECT_EQ(chosenRows(), std::vector<std::string> {"UTC"});
+    EXPECT_TRUE(picker.list().selectionModel()->isSelected(picker.rows().index(*utc)));
+    QApplication::processEvents();
+    const QRect shownAt = picker.list().visualRect(picker.rows().index(*utc));
+    EXPECT_NEAR(shownAt.center().y(), picker.list().viewport()->height() / 2, shownAt.height());
+    EXPECT_TRUE(picker.computerZone().isHidden());
+    // The popup is a window of its own: the program's palette reaches it through the application.
+    for (const bool dark : {false, true}) {
+        setAppearance(shown.window, dark);
+        setAppearance(picker.popup(), dark);
+        writeArtifact(picker.popup(),
+            dark ? QStringLiteral("settings-timezone-etc-utc-dark")
+                 : QStringLiteral("settings-timezone-etc-utc-light"));
+    }
+    setAppearance(shown.window, false);
+    setAppearance(picker.popup(), false);
+
+    // The name on the tooltip finds the row, and choosing the ticked row keeps the stored name.
+    QTest::keyClicks(&picker.searchField(), QStringLiteral("etc/utc"));
+    ASSERT_EQ(picker.rows().rowCount(), 1);
+    EXPECT_EQ(picker.rows().choiceAt(0).id, "UTC");
+    QTest::keyClick(&picker.searchField(), Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<std::string> {"Etc/UTC"});
+    EXPECT_EQ(picker.selection(), "Etc/UTC");
+
+    // Another zone chosen: the computer's entry names the UTC row and stores the link's own name.
+    picker.setSelection("Europe/Paris");
+    clickFace(picker.face());
+    ASSERT_FALSE(picker.computerZone().isHidden());
+    EXPECT_EQ(picker.computerZone().text(), QString::fromUtf8("Use This Computer's Timezone (UTC \u00B7 GMT)"));
+    QTest::mouseClick(&picker.computerZone(), Qt::LeftButton);
+    EXPECT_EQ(chosen.back(), "Etc/UTC");
+
+    // A stored UTC is the computer's zone as well; GMT is a zone of its own that the list does not hold.
+    picker.setSelection("UTC");
+    clickFace(picker.face());
+    EXPECT_TRUE(picker.computerZone().isHidden());
+    EXPECT_EQ(chosenRows(), std::vector<std::string> {"UTC"});
+    picker.popup().hide();
+    picker.setSelection("Etc/GMT");
+    clickFace(picker.face());
+    EXPECT_FALSE(picker.computerZone().isHidden());
+    EXPECT_TRUE(chosenRows().empty());
 }

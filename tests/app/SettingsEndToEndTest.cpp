@@ -64,10 +64,21 @@ struct SettingsEndToEnd : ScreenEndToEnd {
         return *sheet;
     }
 
-    bool keyringAnswers()
+    // What the bus's keyring says to a look-up, in words for a failure message.
+    std::string keyringAnswer()
     {
-        const auto status = keyring->find(TokenStore::service, "probe").status;
-        return status == SecretStore::Status::notFound || status == SecretStore::Status::success;
+        switch (keyring->find(TokenStore::service, "probe").status) {
+        case SecretStore::Status::success:
+        case SecretStore::Status::notFound:
+            return "answers";
+        case SecretStore::Status::duplicate:
+            return "duplicate";
+        case SecretStore::Status::unavailable:
+            return "unavailable";
+        case SecretStore::Status::failed:
+            return "failed";
+        }
+        return "unknown";
     }
 
     // What the keyring holds for the program, read as the token store reads it.
@@ -76,10 +87,13 @@ struct SettingsEndToEnd : ScreenEndToEnd {
 
 } // namespace
 
+// Each of the two programs built from this file runs the case of its bus (VESK_SETTINGS_KEYRING says which), and a
+// bus that is not as its case needs fails the case rather than skipping it.
+#if VESK_SETTINGS_KEYRING
+
 TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePullRequests)
 {
-    if (!keyringAnswers())
-        GTEST_SKIP() << "no keyring answers on this bus";
+    ASSERT_EQ(keyringAnswer(), "answers") << "the keyring on this bus must answer";
     DashboardSettings nothing;
     nothing.goal = Goal {Metric::prsMerged, 3}; // the quota on, waiting for a token
     storeSettings(nothing);
@@ -156,11 +170,12 @@ TEST_F(SettingsEndToEnd, ANewUserNamesTheAccountThenAddsATokenThatUnlocksThePull
     writeArtifact(*window, QStringLiteral("settings-e2e-4-rejected-by-github"));
 }
 
+#else
+
 // Run on a bus where no keyring answers: the token cannot be saved, the sheet says why, and nothing is stored.
 TEST_F(SettingsEndToEnd, WithoutAKeyringATokenIsNotSavedAndTheSheetSaysWhy)
 {
-    if (keyringAnswers())
-        GTEST_SKIP() << "a keyring answers on this bus";
+    ASSERT_EQ(keyringAnswer(), "unavailable") << "no keyring may be on this bus";
     storeSettings(octoSettings());
     firstStart();
     AddTokenSheet& sheet = paste(kToken);
@@ -173,3 +188,5 @@ TEST_F(SettingsEndToEnd, WithoutAKeyringATokenIsNotSavedAndTheSheetSaysWhy)
     EXPECT_TRUE(TokenStore(*defaults, *keyring).load().empty()) << "no entry without its value";
     writeArtifact(sheet, QStringLiteral("settings-e2e-no-keyring"));
 }
+
+#endif

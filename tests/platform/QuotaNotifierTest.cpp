@@ -195,11 +195,30 @@ TEST_F(QuotaNotifierTest, AnAnswerArrivingAfterTheNotifierIsGoneIsDropped)
 {
     center.deferAnswers = true;
     center.authorization = NotificationCenter::Authorization::denied;
-    auto notifier = make();
-    notifier->refreshStatus();
-    notifier.reset();
-    center.answerPending();
-    SUCCEED();
+    // While the notifier lives the answer is delivered; once it is gone, neither the caller's closure runs nor
+    // does a granted request go on to ask for the status.
+    for (const bool gone : {false, true}) {
+        center.queries = 0;
+        center.requests = 0;
+        auto notifier = make();
+        bool refreshed = false;
+        bool switched = false;
+        notifier->refreshStatus([&] { refreshed = true; });
+        notifier->setOn(true, [&] { switched = true; });
+        ASSERT_EQ(center.queries, 1);
+        ASSERT_EQ(center.requests, 1);
+        if (gone)
+            notifier.reset();
+        center.answerPending();
+        EXPECT_EQ(refreshed, !gone) << gone;
+        EXPECT_EQ(center.queries, gone ? 1 : 2) << gone;
+        if (!gone) {
+            EXPECT_TRUE(notifier->isBlocked());
+            center.answerPending(); // the status asked for by the granted request
+            EXPECT_TRUE(switched);
+        }
+        EXPECT_EQ(switched, !gone) << gone;
+    }
 }
 
 TEST_F(QuotaNotifierTest, AClickOpensTheWindowWhenAClosureIsSet)

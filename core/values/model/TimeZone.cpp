@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <date/tz.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vesk {
@@ -13,6 +14,10 @@ namespace vesk {
 namespace {
 
 using namespace std::chrono;
+
+// Where date/tz reads the system tzdata from.
+constexpr std::string_view zoneInfoFolder = "/usr/share/zoneinfo/";
+constexpr const char* systemZoneLink = "/etc/localtime";
 
 // The tz database is loaded once; date/tz guards its own lazy initialisation but lookups throw on unknown ids.
 const date::time_zone* lookup(std::string_view identifier)
@@ -34,6 +39,16 @@ sys_seconds wholeSeconds(Instant instant)
     const double held = !(floored > TimeZone::kFirstZonedSecond) ? TimeZone::kFirstZonedSecond
                                                                  : std::min(floored, TimeZone::kLastZonedSecond);
     return sys_seconds {seconds {static_cast<long long>(held)}};
+}
+
+// The zone a path names below a zoneinfo folder (".../zoneinfo/Etc/UTC" names Etc/UTC).
+std::optional<TimeZone> namedByPath(std::string_view path)
+{
+    constexpr std::string_view folder = "/zoneinfo/";
+    const auto at = path.rfind(folder);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return TimeZone::named(path.substr(at + folder.size()));
 }
 
 } // namespace
@@ -65,33 +80,71 @@ TimeZone TimeZone::current()
         if (auto zone = named(id))
             return *zone;
     }
-    // date/tz resolves the whole path of /etc/localtime on every call (dozens of system calls), and views ask
-    // for the zone many times while they lay out. The link's own text is one call, and the system's zone
-    // changes only with it; without a link (a copied file, no file) nothing is kept.
+    // Resolving the whole chain of /etc/localtime takes dozens of system calls, and views ask for the zone many
+    // times while they lay out. The link's own text is one call, and the system's zone changes only with it;
+    // without a link (a copied file, no file) nothing is kept.
     static std::mutex mutex;
     static std::string keptLink;
     static std::optional<TimeZone> kept;
     char buffer[4096];
-    const auto length = ::readlink("/etc/localtime", buffer, sizeof buffer);
+    const auto length = ::readlink(systemZoneLink, buffer, sizeof buffer);
     const std::string link = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
     if (!link.empty()) {
         std::lock_guard lock(mutex);
         if (kept && keptLink == link)
             return *kept;
     }
-    TimeZone zone = utc();
-    try {
-        const auto* system = date::current_zone();
-        zone = TimeZone {std::string(system->name()), system};
-    } catch (const std::exception&) {
-        return zone;
+    auto linked = link.empty() ? std::nullopt : linkedBy(systemZoneLink);
+    if (!linked) {
+        // A copy of a zone's file, or a zone named in /etc/timezone: date/tz knows where to look.
+        try {
+            const auto* system = date::current_zone();
+            return TimeZone {std::string(system->name()), system};
+        } catch (const std::exception&) {
+            return utc();
+        }
     }
-    if (!link.empty()) {
+    const TimeZone zone = *linked;
+    {
         std::lock_guard lock(mutex);
         keptLink = link;
         kept = zone;
     }
     return zone;
+}
+
+std::optional<TimeZone> TimeZone::linkedBy(const std::string& path)
+{
+    // The whole chain resolved first, as date/tz does: a link to a link names the zone at its end. A link that
+    // leads nowhere names no zone.
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    const std::string target(resolved);
+    std::free(resolved);
+    if (auto zone = namedByPath(target))
+        return zone;
+    // A zone's file kept elsewhere: the link's own text may still name it.
+    char buffer[4096];
+    const auto length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+        return std::nullopt;
+    return namedByPath(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+bool TimeZone::isSameZone(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return true;
+    // Only names the tzdata lists are looked up as files, so that no text can reach outside its folder. A link
+    // is a symbolic or a hard link there: both names reach one file.
+    if (!isKnown(a) || !isKnown(b))
+        return false;
+    struct stat first { };
+    struct stat second { };
+    const auto file = [](std::string_view identifier) { return std::string(zoneInfoFolder).append(identifier); };
+    return ::stat(file(a).c_str(), &first) == 0 && ::stat(file(b).c_str(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::vector<std::string> TimeZone::knownIdentifiers()

@@ -36,6 +36,11 @@ public:
     static TimeZone utc();
     // The process's zone: $TZ when it names a known zone, else the system's, else UTC.
     static TimeZone current();
+    // The zone a link such as /etc/localtime names by its target below a zoneinfo folder, when the tzdata knows it.
+    static std::optional<TimeZone> linkedBy(const std::string& path);
+    // Whether the system tzdata holds two identifiers as one zone: the same identifier, or one a link of the other
+    // (Etc/UTC and UTC, Asia/Calcutta and Asia/Kolkata).
+    static bool isSameZone(std::string_view a, std::string_view b);
     // Every zone identifier the system tzdata holds, sorted.
     static std::vector<std::string> knownIdentifiers();
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "model/CalendarDay.h"
 #include "model/Instant.h"
 #include "model/TimeZone.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 using namespace vesk;
 
@@ -84,6 +86,46 @@ TEST(TimeZone, CurrentFollowsTZ)
     EXPECT_EQ(TimeZone::current().identifier(), "Asia/Tokyo");
     zone.set("Nowhere/Else");
     EXPECT_FALSE(TimeZone::current().identifier().empty());
+}
+
+TEST(TimeZone, ALinkLikeTheSystemsNamesTheZoneItLeadsTo)
+{
+    const vesk::testing::TempDir folder;
+    const auto link = [&](const std::string& name, const std::filesystem::path& target) {
+        std::filesystem::create_symlink(target, folder.path() / name);
+        return (folder.path() / name).string();
+    };
+    const auto named = [](const std::string& path) {
+        const auto zone = TimeZone::linkedBy(path);
+        return zone ? zone->identifier() : std::string("none");
+    };
+    EXPECT_EQ(named(link("utc", "/usr/share/zoneinfo/Etc/UTC")), "Etc/UTC");
+    // Relative to the link's folder, as the system's link often is.
+    EXPECT_EQ(named(link("berlin", std::filesystem::relative("/usr/share/zoneinfo/Europe/Berlin", folder.path()))),
+        "Europe/Berlin");
+    EXPECT_EQ(named(link("chain", folder.path() / "utc")), "Etc/UTC");
+    EXPECT_EQ(named(link("nowhere", "/usr/share/zoneinfo/Mars/Olympus")), "none");
+    EXPECT_EQ(named(link("outside", "/etc/hostname")), "none");
+    EXPECT_EQ(named((folder.path() / "missing").string()), "none");
+}
+
+TEST(TimeZone, NamesTheTzdataLinksToOneZoneAreTheSameZone)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Etc/UTC", "UTC", true}, {"UTC", "Etc/Zulu", true}, {"Universal", "Etc/Universal", true},
+        {"GMT", "Etc/GMT", true}, {"Asia/Calcutta", "Asia/Kolkata", true}, {"Europe/Berlin", "Europe/Berlin", true},
+        {"Etc/UTC", "Etc/GMT", false}, // two zones of one offset
+        {"Europe/Berlin", "Europe/Paris", false}, {"Mars/Olympus", "UTC", false},
+        {"../zoneinfo/UTC", "UTC", false}, // no name outside the tzdata's list is looked up
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeZone::isSameZone(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(TimeZone::isSameZone(c.b, c.a), c.same) << c.b << " " << c.a;
+    }
 }
 
 // A damaged sync state can hold any finite number of seconds; such instants are written and dated at the
