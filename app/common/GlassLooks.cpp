@@ -97,11 +97,12 @@ void ProminentButton::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
-void ProminentButton::changeEvent(QEvent* event)
+bool ProminentButton::event(QEvent* event)
 {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    const bool handled = QPushButton::event(event);
+    if (changesLook(*event))
         tint();
+    return handled;
 }
 
 void ProminentButton::tint()

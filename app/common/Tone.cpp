@@ -34,8 +34,8 @@ void applyTone(QWidget& widget)
         widget.setPalette(palette);
 }
 
-// One filter for every toned widget: a palette change (light or dark, or the theme's tint) or a new parent (another
-// theme) re-tones it.
+// One filter for every toned widget: a palette change (light or dark, or the theme's tint), a new parent, the first
+// polish or a new theme re-tones it.
 class ToneFilter final : public QObject {
 public:
     static ToneFilter& instance()
@@ -47,8 +47,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const auto type = event->type();
-        if (type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish)
+        if (changesLook(*event))
             applyTone(*static_cast<QWidget*>(watched));
         return false;
     }
