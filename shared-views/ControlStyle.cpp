@@ -16,30 +16,19 @@ namespace vesk {
 namespace {
 
 constexpr double kEdgeContrast = 3.1; // 3:1 with a little room for the rounding to eight bits
-constexpr double kCardOpacity = 0.05; // the cards' fill: the primary text colour at 0.05 over the window
 
 // Fusion draws an edge as the window colour darkened by 140 %, some of them lightened again by a few per cent; it
 // darkens and lightens the HSV value.
 constexpr double kFusionOutline = 100.0 / 140.0;
 
-// The card on the window: the surface a control's edge has to stand out from the least.
-ThemeColor cardOn(const QColor& window, const QColor& text)
-{
-    const auto over = [](double under, double top) { return under * (1 - kCardOpacity) + top * kCardOpacity; };
-    const QColor w = window.toRgb();
-    const QColor t = text.toRgb();
-    return {over(w.redF(), t.redF()), over(w.greenF(), t.greenF()), over(w.blueF(), t.blueF())};
-}
-
 class ControlStyle final : public QProxyStyle {
 public:
     ControlStyle()
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-    {
-    }
+    { }
 
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-        const QWidget* widget) const override
+    void drawPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
     {
         switch (element) {
         case PE_IndicatorCheckBox:
@@ -64,8 +53,8 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
     {
         if (hint == SH_TextControl_FocusIndicatorTextCharFormat && widget != nullptr
             && widget->property(kDrawsOwnTextFocusProperty).toBool()) {
@@ -114,10 +103,11 @@ QColor controlEdge(const QPalette& palette)
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
     const SystemColors& system = SystemColors::of(paletteIsDark(palette));
     QColor fusion = window.toHsv();
-    fusion = QColor::fromHsvF(fusion.hsvHueF(), fusion.hsvSaturationF(),
-        static_cast<float>(fusion.valueF() * kFusionOutline));
-    const ThemeColor card = cardOn(window, system.primary);
-    const ThemeColor edge = toThemeColor(fusion).readable(card, kEdgeContrast);
+    fusion = QColor::fromHsvF(
+        fusion.hsvHueF(), fusion.hsvSaturationF(), static_cast<float>(fusion.valueF() * kFusionOutline));
+    // The card is the surface an edge stands out from the least: lighter than the window in dark, darker in
+    // light, and the edge moves away from both.
+    const ThemeColor edge = toThemeColor(fusion).readable(cardSurface(window, system), kEdgeContrast);
     return toQColor(edge).toRgb();
 }
 

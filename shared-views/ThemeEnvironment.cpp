@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 

@@ -14,8 +14,6 @@ namespace vesk {
 
 namespace {
 
-constexpr qreal kQuaternaryOpacity = 0.1;
-constexpr qreal kCardOpacity = 0.5;
 constexpr qreal kCapsuleOpacity = 0.14;
 constexpr qreal kProminentRadius = 5;
 
@@ -31,7 +29,7 @@ GlassCard::GlassCard(qreal cornerRadius, QWidget* parent)
 QColor GlassCard::fillColor() const
 {
     QColor fill = viewContext(*this).system().primary;
-    fill.setAlphaF(static_cast<float>(kQuaternaryOpacity * kCardOpacity));
+    fill.setAlphaF(static_cast<float>(kCardFillOpacity));
     return fill;
 }
 
