@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "app-tests/ShellFixture.h"
+#include "app/common/InfoButton.h"
 #include "app/common/Tone.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DashboardView.h"
@@ -154,8 +158,8 @@ TEST_F(ThemedColoursTest, TheSettingsLinkAndEveryCheckBoxEdgeFollowTheAppearance
                 link = label;
         ASSERT_NE(link, nullptr);
         const Mark text = readMark(shot, rectIn(*link, *window));
-        EXPECT_GE(contrast(text.color, text.surface), 4.5) << text.color.name().toStdString() << " on "
-                                                           << text.surface.name().toStdString();
+        EXPECT_GE(contrast(text.color, text.surface), 4.5)
+            << text.color.name().toStdString() << " on " << text.surface.name().toStdString();
         EXPECT_LE(distance(text.color, accentText(look.preset, look.dark)), 6)
             << "the link's underline is " << text.color.name().toStdString() << ", the accent text "
             << accentText(look.preset, look.dark).name().toStdString();
@@ -176,6 +180,33 @@ TEST_F(ThemedColoursTest, TheSettingsLinkAndEveryCheckBoxEdgeFollowTheAppearance
             ++boxes;
         }
         EXPECT_GE(boxes, 1) << "an unticked box to look at";
+
+        // With the keyboard on it, the link has a ring in its own colour, not a faint dotted line.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        link->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(link->hasSelectedText());
+        const QImage focused = renderWidget(*window);
+        const QRect linkRect = rectIn(*link, *window);
+        const QColor ring = pixelAt(focused, linkRect.left() + 1, linkRect.center().y());
+        EXPECT_GE(contrast(ring, text.surface), 3.0) << ring.name().toStdString();
+        EXPECT_LE(distance(ring, text.color), 6) << ring.name().toStdString();
+        link->clearFocus();
+
+        // An info popover stands out from the window and from the card under it.
+        auto* info = window->findChild<InfoButton*>();
+        ASSERT_NE(info, nullptr);
+        info->open();
+        ASSERT_NE(info->popover(), nullptr);
+        const QImage popover = renderWidget(*info->popover());
+        const QColor popoverEdge = pixelAt(popover, 0, popover.height() / 2.0);
+        const QColor windowColor = window->palette().color(QPalette::Window);
+        for (const QColor& behind : {windowColor, toQColor(cardSurface(windowColor, SystemColors::of(look.dark)))})
+            EXPECT_GE(contrast(popoverEdge, behind), 3.0)
+                << popoverEdge.name().toStdString() << " on " << behind.name().toStdString();
+        if (look.dark)
+            writeArtifact(popover, lookName("popover", look));
+        info->close();
     }
 }
 
@@ -204,5 +235,26 @@ TEST_F(ThemedColoursTest, TheActivityTabsAccentControlsFollowTheAppearanceAndPre
         EXPECT_GE(contrast(icon.color, icon.surface), 3.0) << icon.color.name().toStdString();
         EXPECT_LT(distance(icon.color, wanted), distance(icon.color, other))
             << icon.color.name().toStdString() << " is nearer the other preset's " << other.name().toStdString();
+
+        // The Widgets tab's pop-up menus have edges that stand out from their cards.
+        window->setTab(MainView::Tab::widgets);
+        QApplication::processEvents();
+        const QImage widgetsTab = renderWidget(*window);
+        writeArtifact(widgetsTab, lookName("widgets", look));
+        int menus = 0;
+        for (auto* menu : window->findChildren<QComboBox*>()) {
+            if (menu->visibleRegion().isEmpty() || !menu->isEnabled())
+                continue;
+            const QRect rect = rectIn(*menu, *window);
+            const QColor behind = pixelAt(widgetsTab, rect.left() - 2, rect.center().y());
+            double edge = 0;
+            for (const int x : {rect.left(), rect.left() + 1})
+                edge = std::max(edge, contrast(pixelAt(widgetsTab, x, rect.center().y()), behind));
+            EXPECT_GE(edge, 3.0) << menu->currentText().toStdString() << " on " << behind.name().toStdString();
+            ++menus;
+        }
+        EXPECT_GE(menus, 1);
+        window->setTab(MainView::Tab::dashboard);
+        QApplication::processEvents();
     }
 }
