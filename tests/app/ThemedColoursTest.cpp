@@ -189,6 +189,7 @@ TEST_F(ThemedColoursTest, TheSettingsLinkAndEveryCheckBoxEdgeFollowTheAppearance
         const QImage focused = renderWidget(*window);
         const QRect linkRect = rectIn(*link, *window);
         const QColor ring = pixelAt(focused, linkRect.left() + 1, linkRect.center().y());
+        writeArtifact(focused.copy(linkRect.adjusted(-150, -12, 40, 12)), lookName("link-focus", look));
         EXPECT_GE(contrast(ring, text.surface), 3.0) << ring.name().toStdString();
         EXPECT_LE(distance(ring, text.color), 6) << ring.name().toStdString();
         link->clearFocus();
