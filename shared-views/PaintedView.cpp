@@ -235,8 +235,8 @@ void PaintedWidget::changeEvent(QEvent* event)
 
 bool PaintedWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange)
-        refresh(); // another subtree may carry another theme
+    if (event->type() == QEvent::ParentChange || event->type() == themeChangeEvent())
+        refresh(); // another subtree, or another theme
     if (event->type() == QEvent::ToolTip) {
         // Every part under the pointer: a day's count and its average share one place.
         const auto* help = static_cast<QHelpEvent*>(event);

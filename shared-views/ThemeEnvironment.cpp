@@ -1,8 +1,12 @@
 #include "views/ThemeEnvironment.h"
 
+#include <vector>
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -54,6 +58,30 @@ public:
         root_.setPalette(palette);
     }
 
+    // Tells every widget of the subtree about a new theme, once the event loop comes round again: the theme can
+    // change while the subtree is being torn down (an editor writes its last edit as it goes), and several
+    // changes in one turn are one notice.
+    void announce()
+    {
+        if (announcing_)
+            return;
+        announcing_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                announcing_ = false;
+                QEvent event(themeChangeEvent());
+                QCoreApplication::sendEvent(&root_, &event);
+                // A widget may delete others as it takes the theme.
+                const QList<QWidget*> found = root_.findChildren<QWidget*>();
+                std::vector<QPointer<QWidget>> inside(found.begin(), found.end());
+                for (const QPointer<QWidget>& widget : inside)
+                    if (widget)
+                        QCoreApplication::sendEvent(widget, &event);
+            },
+            Qt::QueuedConnection);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -64,12 +92,15 @@ protected:
 
 private:
     QWidget& root_;
+    bool announcing_ = false;
 };
 
 } // namespace
 
 void setVeskTheme(QWidget& root, const VeskTheme& theme)
 {
+    const QVariant before = root.property(kThemeProperty);
+    const bool changed = !before.isValid() || before.value<VeskTheme>() != theme;
     root.setProperty(kThemeProperty, QVariant::fromValue(theme));
     auto* tint = static_cast<AccentTint*>(
         root.findChild<QObject*>(QString::fromLatin1(AccentTint::kName), Qt::FindDirectChildrenOnly));
@@ -78,6 +109,10 @@ void setVeskTheme(QWidget& root, const VeskTheme& theme)
         root.installEventFilter(tint);
     }
     tint->apply();
+    // A palette that stays the same tells nobody: the accent can be the one the palette already had, or the
+    // palette changed before the theme did.
+    if (changed)
+        tint->announce();
     root.update();
 }
 
@@ -90,6 +125,19 @@ void setDensity(QWidget& root, Density density)
 void setReduceMotion(QWidget& root, bool reduceMotion)
 {
     root.setProperty(kReduceMotionProperty, reduceMotion);
+}
+
+QEvent::Type themeChangeEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool changesLook(const QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    return type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish
+        || type == themeChangeEvent();
 }
 
 ViewContext viewContext(const QWidget& widget)

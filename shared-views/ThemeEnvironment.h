@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QEvent>
 #include <QMetaType>
 
 #include "model/Density.h"
@@ -19,6 +20,9 @@ namespace vesk {
 // Sets the theme on `root` and tints it: the palette's highlight and link colours follow the appearance's accent
 // (also after the palette changes between light and dark). Only those two roles become the root's own, so the rest
 // of its palette still follows its parent's and the application's.
+// A theme that differs from the one before also reaches every widget inside as a themeChangeEvent() (posted, so
+// on the event loop's next turn), so that widgets which keep colours of their own (toned texts, drawn icons,
+// links) take the new ones.
 void setVeskTheme(QWidget& root, const VeskTheme& theme);
 void setDensity(QWidget& root, Density density);
 void setReduceMotion(QWidget& root, bool reduceMotion);
@@ -26,6 +30,12 @@ void setReduceMotion(QWidget& root, bool reduceMotion);
 // The context a painter of `widget` draws with: the nearest theme, density and motion setting set on it or an
 // ancestor (else the defaults), the appearance of its palette, the user's locale, zone and first weekday.
 ViewContext viewContext(const QWidget& widget);
+
+// The event a widget receives when the theme of its subtree changes.
+QEvent::Type themeChangeEvent();
+// Whether the event can change what viewContext() answers for the widget: another palette (light or dark, the
+// accent), another parent (another subtree), the first polish (placed where it will be shown) or another theme.
+bool changesLook(const QEvent& event);
 
 } // namespace vesk
 

@@ -28,6 +28,14 @@ const SystemColors& SystemColors::of(bool dark)
     return dark ? darkColors : light;
 }
 
+ThemeColor cardSurface(const QColor& window, const SystemColors& system)
+{
+    const auto over = [](double under, double top) { return under * (1 - kCardFillOpacity) + top * kCardFillOpacity; };
+    const QColor w = window.toRgb();
+    const QColor t = system.primary.toRgb();
+    return {over(w.redF(), t.redF()), over(w.greenF(), t.greenF()), over(w.blueF(), t.blueF())};
+}
+
 QColor toQColor(const ThemeColor& color)
 {
     // Channels outside 0 ... 1 (a stored theme is never clamped) or NaN would make QColor invalid.

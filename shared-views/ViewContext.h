@@ -31,6 +31,12 @@ struct SystemColors {
     static const SystemColors& of(bool dark);
 };
 
+// The cards' fill: the quaternary style (the primary text colour at 0.1) at half opacity.
+inline constexpr double kCardFillOpacity = 0.1 * 0.5;
+// A card on a window of that colour, as one opaque colour: besides the window, the surface the screens' texts and
+// controls sit on.
+ThemeColor cardSurface(const QColor& window, const SystemColors& system);
+
 // A theme colour as Qt draws it: opaque sRGB.
 QColor toQColor(const ThemeColor& color);
 ThemeColor toThemeColor(const QColor& color);

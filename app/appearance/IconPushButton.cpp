@@ -21,11 +21,12 @@ IconPushButton::IconPushButton(const QString& title, Icon icon, Tone tone, QWidg
     draw();
 }
 
-void IconPushButton::changeEvent(QEvent* event)
+bool IconPushButton::event(QEvent* event)
 {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    const bool handled = QPushButton::event(event);
+    if (changesLook(*event))
         draw();
+    return handled;
 }
 
 void IconPushButton::draw()

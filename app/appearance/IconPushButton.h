@@ -14,7 +14,7 @@ public:
     IconPushButton(const QString& title, Icon icon, Tone tone = Tone::primary, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void draw();

@@ -14,8 +14,6 @@ namespace vesk {
 
 namespace {
 
-constexpr qreal kQuaternaryOpacity = 0.1;
-constexpr qreal kCardOpacity = 0.5;
 constexpr qreal kCapsuleOpacity = 0.14;
 constexpr qreal kProminentRadius = 5;
 
@@ -31,7 +29,7 @@ GlassCard::GlassCard(qreal cornerRadius, QWidget* parent)
 QColor GlassCard::fillColor() const
 {
     QColor fill = viewContext(*this).system().primary;
-    fill.setAlphaF(static_cast<float>(kQuaternaryOpacity * kCardOpacity));
+    fill.setAlphaF(static_cast<float>(kCardFillOpacity));
     return fill;
 }
 
@@ -97,11 +95,12 @@ void ProminentButton::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
-void ProminentButton::changeEvent(QEvent* event)
+bool ProminentButton::event(QEvent* event)
 {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    const bool handled = QPushButton::event(event);
+    if (changesLook(*event))
         tint();
+    return handled;
 }
 
 void ProminentButton::tint()

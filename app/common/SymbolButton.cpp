@@ -26,11 +26,12 @@ void SymbolButton::setSymbol(Icon icon)
     draw();
 }
 
-void SymbolButton::changeEvent(QEvent* event)
+bool SymbolButton::event(QEvent* event)
 {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    const bool handled = QToolButton::event(event);
+    if (changesLook(*event))
         draw();
+    return handled;
 }
 
 void SymbolButton::draw()

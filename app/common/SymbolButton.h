@@ -19,7 +19,7 @@ public:
     void setSymbol(Icon icon);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void draw();

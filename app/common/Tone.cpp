@@ -34,8 +34,8 @@ void applyTone(QWidget& widget)
         widget.setPalette(palette);
 }
 
-// One filter for every toned widget: a palette change (light or dark, or the theme's tint) or a new parent (another
-// theme) re-tones it.
+// One filter for every toned widget: a palette change (light or dark, or the theme's tint), a new parent, the first
+// polish or a new theme re-tones it.
 class ToneFilter final : public QObject {
 public:
     static ToneFilter& instance()
@@ -47,8 +47,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const auto type = event->type();
-        if (type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish)
+        if (changesLook(*event))
             applyTone(*static_cast<QWidget*>(watched));
         return false;
     }
@@ -58,6 +57,7 @@ protected:
 
 QColor toneColor(Tone tone, const ViewContext& context)
 {
+    constexpr double kAccentTextContrast = 4.6; // 4.5:1 with a little room for the rounding to eight bits
     switch (tone) {
     case Tone::primary:
         return context.system().primary;
@@ -69,8 +69,13 @@ QColor toneColor(Tone tone, const ViewContext& context)
         return context.system().orange;
     case Tone::warning:
         return toQColor(context.appearance().warning);
-    case Tone::accentText:
-        return toQColor(context.appearance().accentText);
+    case Tone::accentText: {
+        // The theme's accent text reads on its background; the cards are a shade away from it, so it is made
+        // readable on a card as well.
+        const VeskTheme::Appearance& appearance = context.appearance();
+        return toQColor(appearance.accentText.readable(
+            cardSurface(toQColor(appearance.background), context.system()), kAccentTextContrast));
+    }
     case Tone::destructive:
         // Red that keeps 4.5:1 on the light and the dark button face.
         return context.dark ? QColor(0xFF, 0x69, 0x61) : QColor(0xC4, 0x00, 0x12);

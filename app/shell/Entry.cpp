@@ -7,11 +7,11 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
-#include <QStyleFactory>
 
 #include "app/shell/SingleInstance.h"
 #include "app/shell/VeskographApp.h"
 #include "model/BuildStamp.h"
+#include "views/ControlStyle.h"
 
 namespace vesk {
 
@@ -123,7 +123,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
         return 1;
     }
 
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(makeControlStyle());
     AppEnvironment environment = AppEnvironment::production();
     for (const auto& problem : environment.services.problems)
         std::cerr << "veskograph: " << problem << "\n";

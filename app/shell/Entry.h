@@ -21,8 +21,8 @@ struct LaunchOptions {
 LaunchOptions parseLaunchArguments(const std::vector<std::string>& arguments);
 std::string usageText();
 
-// Starts the application: the Qt application object in Fusion, then the single-instance guard (a second start
-// hands "open" to the first one and ends with 0), then the application itself, and runs the event loop.
+// Starts the application: the Qt application object in the control style, then the single-instance guard (a
+// second start hands "open" to the first one and ends with 0), then the application itself, and runs the event loop.
 // `started` sees the application before its scenes are shown and the loop starts, `configure` the production
 // environment before the application is made (benchmarks use them).
 int runApplication(int argc, char** argv, const LaunchOptions& options,
