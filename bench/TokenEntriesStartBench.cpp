@@ -4,9 +4,10 @@
 // tray, so the main window opens at start. Pair by pair, the start with 1,000 entries over the one with 10:
 //   paint    from starting the process to the end of the main window's first paint: fewMs, manyMs and
 //            paintManyOverFew (the goal: 1 within noise)
-//   answer   from starting the process until its guard has read an "open" that was sent as soon as the socket
-//            took a connection (the guard closes it once read): fewAnswerMs, manyAnswerMs and
-//            answerManyOverFew (the goal: 1 within noise)
+//   answer   from starting the process until its guard has read the last of the "open" words sent every 20 ms
+//            through the 400 ms after the first paint, while the launch's sync begins (the guard closes each
+//            connection once read): fewAnswerMs, manyAnswerMs and answerManyOverFew (the goal: 1 within noise).
+//            An event loop held up by that sync answers them only once it turns again.
 // Each counter is a median, with its minimum and maximum beside it.
 // Needs a keyring: tests/platform/run-with-session-bus.sh --keyring build/bench/TokenEntriesStartBench
 #include <benchmark/benchmark.h>
@@ -16,7 +17,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,8 @@ constexpr int kFew = 10;
 constexpr int kMany = 1000;
 constexpr int kPairs = 31;
 constexpr int kTimeoutMs = 120000;
+constexpr int kKnocks = 20;
+constexpr double kKnockEveryMs = 20;
 
 // One user's folders with `entries` saved tokens, the username set.
 struct User {
@@ -124,7 +129,9 @@ public:
         char byte = 0;
         return fd_ >= 0 && ::recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
     }
-    bool sent() const { return fd_ >= 0; }
+    Knock() = default;
+    Knock(const Knock&) = delete;
+    Knock& operator=(const Knock&) = delete;
     ~Knock()
     {
         if (fd_ >= 0)
@@ -151,15 +158,17 @@ std::optional<StartTimes> timeStart(const User& user)
     timer.start();
     process.start(QStringLiteral(VESK_APP_PROBE), {});
     std::optional<double> painted, answered;
-    Knock knock;
+    std::deque<Knock> knocks;
     const auto now = [&] { return static_cast<double>(timer.nsecsElapsed()) / 1e6; };
     while (timer.elapsed() < kTimeoutMs && (!painted || !answered)) {
         while (!painted && process.canReadLine())
             if (process.readLine().trimmed() == "painted")
                 painted = now();
-        if (!knock.sent())
-            knock.tryKnock(socketPath);
-        else if (!answered && knock.answered())
+        if (painted && std::ssize(knocks) < kKnocks && now() >= *painted + kKnockEveryMs * std::ssize(knocks)
+            && !knocks.emplace_back().tryKnock(socketPath))
+            break; // the guard listens by now
+        if (std::ssize(knocks) == kKnocks
+            && std::all_of(knocks.begin(), knocks.end(), [](const Knock& knock) { return knock.answered(); }))
             answered = now();
         if (process.state() == QProcess::NotRunning)
             break;
