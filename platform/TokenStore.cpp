@@ -99,11 +99,12 @@ void TokenStore::updateOwners(const std::map<std::string, std::optional<std::str
 
 Outcome<TokenEntry> TokenStore::add(const std::string& value, const std::string& label)
 {
+    // A token past the entries read could never be used.
+    if (load().size() >= kMaxEntries)
+        return Outcome<TokenEntry>::failure(
+            "Veskograph keeps at most " + std::to_string(kMaxEntries) + " tokens. Remove one before adding another.");
     const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const auto kind = AccessToken::kindOf(value);
-    if (load().size() >= kMaxEntries)
-        return Outcome<TokenEntry>::failure("Veskograph keeps at most " + std::to_string(kMaxEntries)
-            + " tokens. Remove one before adding another.");
     const auto stored = secrets_.add(service, id, value);
     if (!stored.ok())
         return Outcome<TokenEntry>::failure(stored.reason);

@@ -256,8 +256,9 @@ std::vector<std::string> AppModel::startupProblemsWith(const std::optional<std::
     if (!setAsideNotice_.empty())
         problems.push_back(setAsideNotice_);
     if (ignoredTokenEntries_ > 0)
-        problems.push_back("Only the first " + std::to_string(TokenStore::kMaxEntries) + " saved tokens are used; the other "
-            + std::to_string(ignoredTokenEntries_) + " in the list were ignored.");
+        problems.push_back("Only the first " + std::to_string(TokenStore::kMaxEntries)
+            + " saved tokens are used; the other " + std::to_string(ignoredTokenEntries_)
+            + " in the list were ignored.");
     return problems;
 }
 

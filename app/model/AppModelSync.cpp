@@ -137,8 +137,8 @@ void AppModel::performSync(std::function<void()> done)
     syncDone_ = std::move(done);
     // Values only, but for the keyring: the worker reads the tokens' values, a round trip to the keyring each,
     // which would hold up the GUI thread for as long.
-    syncThread_.post([this, runner = runner_, secrets = services_.secrets, entries = tokenStore_.load(),
-                         measured, zone = settings_.timeZone(), now](std::stop_token stop) {
+    syncThread_.post([this, runner = runner_, secrets = services_.secrets, entries = tokenStore_.load(), measured,
+                         zone = settings_.timeZone(), now](std::stop_token stop) {
         const SyncRequest request(
             measured, TokenStore::accessTokens(*secrets, entries), zone, now, DashboardSettings::historyDays);
         const auto onProgress = [this](const SyncProgress& progress) {

@@ -296,14 +296,14 @@ SingleInstance::Claim SingleInstance::forward()
         if (error == ENOENT || error == ECONNREFUSED)
             return {Role::first, {}};
         if (error != EAGAIN && error != EINTR)
-            return {Role::failed, "could not reach the running Veskograph at " + socketPath().string() + ": "
-                    + std::strerror(error)};
+            return {Role::failed,
+                "could not reach the running Veskograph at " + socketPath().string() + ": " + std::strerror(error)};
         // A full queue: a live copy behind it that has not taken its connections yet.
         if (Clock::now() >= deadline)
-            return {Role::failed, "the running Veskograph does not answer at " + socketPath().string()
+            return {Role::failed,
+                "the running Veskograph does not answer at " + socketPath().string()
                     + " (its queue of connections stayed full for "
-                    + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kBusyTimeout).count())
-                    + " s)"};
+                    + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kBusyTimeout).count()) + " s)"};
         if (Clock::now() - tried < std::chrono::milliseconds {10})
             std::this_thread::sleep_for(std::chrono::milliseconds {10});
     }

@@ -239,7 +239,8 @@ TEST_F(SingleInstanceTest, ALiveCopysSocketIsNeverTakenForOneLeftBehind)
     const auto path = runtime.path() / SingleInstance::kSocketName;
     bindLeftBehind(path);
     const auto inode = inodeOf(path);
-    const int live = ::open((runtime.path() / SingleInstance::kRunningName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int live
+        = ::open((runtime.path() / SingleInstance::kRunningName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
 
     SingleInstance later(runtime.path());
