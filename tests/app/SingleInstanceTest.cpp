@@ -176,6 +176,7 @@ TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailure
     QSignalSpy reached(&other, &SingleInstance::openRequested);
     const auto lock = runtime.path() / SingleInstance::kLockName;
     const auto socket = runtime.path() / SingleInstance::kSocketName;
+    const auto running = runtime.path() / SingleInstance::kRunningName;
     const auto target = elsewhere.path() / "kept-file";
     std::ofstream(target) << "kept";
 
@@ -191,6 +192,7 @@ TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailure
         {"a file", socket, [&] { std::ofstream(socket) << "x"; }, false},
         {"a symbolic link", lock, [&] { std::filesystem::create_symlink(target, lock); }, true},
         {"a folder", lock, [&] { std::filesystem::create_directory(lock); }, false},
+        {"a symbolic link", running, [&] { std::filesystem::create_symlink(target, running); }, true},
     };
     for (const auto& c : cases) {
         c.make();
