@@ -1,5 +1,7 @@
 #include "platform/TokenStore.h"
 
+#include <algorithm>
+
 #include <QUuid>
 
 #include "platform/DefaultsStore.h"
@@ -8,21 +10,48 @@
 
 namespace vesk {
 
+namespace {
+
+std::optional<std::string> readableSecret(SecretStore& secrets, const std::string& id)
+{
+    auto found = secrets.find(TokenStore::service, id);
+    if (found.status != SecretStore::Status::success || !found.secret || !text::isValidUtf8(*found.secret))
+        return std::nullopt;
+    return std::move(found.secret);
+}
+
+} // namespace
+
 TokenStore::TokenStore(DefaultsStore& defaults, SecretStore& secrets)
     : defaults_(defaults)
     , secrets_(secrets)
 { }
 
+std::optional<Json> TokenStore::storedList() const
+{
+    auto stored = defaults_.value(kEntriesKey);
+    if (!stored || !stored->is_array())
+        return std::nullopt;
+    return stored;
+}
+
 std::vector<TokenEntry> TokenStore::load() const
 {
-    const auto stored = defaults_.value(kEntriesKey);
+    const auto stored = storedList();
     if (!stored)
         return {};
+    const auto read = static_cast<std::ptrdiff_t>(std::min(stored->size(), kMaxEntries));
     try {
-        return json::decode<std::vector<TokenEntry>>(*stored);
+        return json::decode<std::vector<TokenEntry>>(Json(stored->begin(), stored->begin() + read));
     } catch (const DecodingError&) {
         return {};
     }
+}
+
+std::size_t TokenStore::ignoredEntries() const
+{
+    const auto stored = storedList();
+    return stored && stored->size() > kMaxEntries ? stored->size() - kMaxEntries : 0;
 }
 
 void TokenStore::save(const std::vector<TokenEntry>& entries)
@@ -33,22 +62,26 @@ void TokenStore::save(const std::vector<TokenEntry>& entries)
     } catch (const std::exception&) {
         return;
     }
+    if (const auto stored = storedList(); stored && stored->size() > kMaxEntries)
+        encoded.insert(encoded.end(), stored->begin() + static_cast<std::ptrdiff_t>(kMaxEntries), stored->end());
     defaults_.setValue(kEntriesKey, encoded);
 }
 
 std::optional<std::string> TokenStore::secret(const std::string& id)
 {
-    auto found = secrets_.find(service, id);
-    if (found.status != SecretStore::Status::success || !found.secret || !text::isValidUtf8(*found.secret))
-        return std::nullopt;
-    return std::move(found.secret);
+    return readableSecret(secrets_, id);
 }
 
 std::vector<AccessToken> TokenStore::accessTokens()
 {
+    return accessTokens(secrets_, load());
+}
+
+std::vector<AccessToken> TokenStore::accessTokens(SecretStore& secrets, const std::vector<TokenEntry>& entries)
+{
     std::vector<AccessToken> tokens;
-    for (const auto& entry : load())
-        if (auto value = secret(entry.id))
+    for (const auto& entry : entries)
+        if (auto value = readableSecret(secrets, entry.id))
             tokens.emplace_back(entry.id, std::move(*value));
     return tokens;
 }
@@ -66,6 +99,10 @@ void TokenStore::updateOwners(const std::map<std::string, std::optional<std::str
 
 Outcome<TokenEntry> TokenStore::add(const std::string& value, const std::string& label)
 {
+    // A token past the entries read could never be used.
+    if (load().size() >= kMaxEntries)
+        return Outcome<TokenEntry>::failure(
+            "Veskograph keeps at most " + std::to_string(kMaxEntries) + " tokens. Remove one before adding another.");
     const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const auto kind = AccessToken::kindOf(value);
     const auto stored = secrets_.add(service, id, value);

@@ -73,6 +73,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
 {
     loadSettings();
     tokens_ = tokenStore_.load();
+    ignoredTokenEntries_ = tokenStore_.ignoredEntries();
     allowsClassicTokens_ = defaults_.boolValue(kClassicTokensKey, false);
     parkedGoal_ = storedParkedGoal();
     openCache();
@@ -254,6 +255,10 @@ std::vector<std::string> AppModel::startupProblemsWith(const std::optional<std::
         problems.push_back(std::move(stored));
     if (!setAsideNotice_.empty())
         problems.push_back(setAsideNotice_);
+    if (ignoredTokenEntries_ > 0)
+        problems.push_back("Only the first " + std::to_string(TokenStore::kMaxEntries)
+            + " saved tokens are used; the other " + std::to_string(ignoredTokenEntries_)
+            + " in the list were ignored.");
     return problems;
 }
 

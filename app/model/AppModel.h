@@ -320,6 +320,7 @@ private:
     std::optional<SyncStage> syncStage_;
     Goal parkedGoal_ {Metric::prsMerged, 3};
     std::vector<TokenEntry> tokens_;
+    std::size_t ignoredTokenEntries_ = 0; // in the stored list past those read
     bool allowsClassicTokens_ = false;
     std::optional<SyncReport> lastReport_;
     std::optional<Instant> lastAttempt_;

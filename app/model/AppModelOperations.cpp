@@ -71,6 +71,8 @@ void AppModel::removeToken(std::string id)
 void AppModel::takeChangedTokens()
 {
     assign(tokens_, tokenStore_.load(), &AppModel::tokensChanged);
+    ignoredTokenEntries_ = tokenStore_.ignoredEntries();
+    updateStartupProblems();
     assign(lastReport_, std::optional<SyncReport>(), &AppModel::lastReportChanged);
     rebuildSnapshot();
     QMetaObject::invokeMethod(

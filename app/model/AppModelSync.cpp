@@ -134,11 +134,13 @@ void AppModel::performSync(std::function<void()> done)
     }
     const Instant now = services_.now();
     assign(lastAttempt_, std::optional<Instant>(now), &AppModel::lastAttemptChanged);
-    // Values only: the keyring is read here, on the GUI thread, and the worker gets the tokens themselves.
-    SyncRequest request(
-        measured, tokenStore_.accessTokens(), settings_.timeZone(), now, DashboardSettings::historyDays);
     syncDone_ = std::move(done);
-    syncThread_.post([this, runner = runner_, request = std::move(request)](std::stop_token stop) {
+    // Values only, but for the keyring: the worker reads the tokens' values, a round trip to the keyring each,
+    // which would hold up the GUI thread for as long.
+    syncThread_.post([this, runner = runner_, secrets = services_.secrets, entries = tokenStore_.load(), measured,
+                         zone = settings_.timeZone(), now](std::stop_token stop) {
+        const SyncRequest request(
+            measured, TokenStore::accessTokens(*secrets, entries), zone, now, DashboardSettings::historyDays);
         const auto onProgress = [this](const SyncProgress& progress) {
             if (closing_)
                 return;

@@ -1,7 +1,12 @@
 #include "app/shell/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -125,7 +131,8 @@ public:
         , instance_(instance)
         , notifier_(fd, QSocketNotifier::Read)
     {
-        ++instance_.connections_;
+        instance_.connections_.push_back(this);
+        accepted_.start();
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { finish(false); });
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
@@ -135,6 +142,14 @@ public:
     ~Connection() override { close(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // Nothing has arrived for at least `grace` since it was accepted.
+    bool idleFor(std::chrono::milliseconds grace) const
+    {
+        return buffer_.isEmpty() && std::chrono::nanoseconds(accepted_.nsecsElapsed()) >= grace;
+    }
+    // Closes it unheard, for one that waits.
+    void drop() { finish(false); }
 
 private:
     // Takes what has arrived, never more than one byte past the limit.
@@ -173,7 +188,7 @@ private:
         // Closed now, not when the event loop gets round to deleting this: a burst of connections would
         // otherwise hold a descriptor each until then.
         close();
-        instance_.connectionClosed();
+        instance_.connectionClosed(*this);
         const qsizetype end = buffer_.indexOf('\n');
         const bool complete = end >= 0 || closedByPeer;
         const QByteArray word = end < 0 ? buffer_ : buffer_.left(end);
@@ -195,6 +210,7 @@ private:
     SingleInstance& instance_;
     QSocketNotifier notifier_;
     QTimer timer_;
+    QElapsedTimer accepted_;
     QByteArray buffer_;
     bool done_ = false;
 };
@@ -221,6 +237,8 @@ SingleInstance::~SingleInstance()
     delete std::exchange(incoming_, nullptr);
     ::close(listener_);
     ::unlink(socketPath().c_str());
+    // Last: a start that finds the lock free may take the path at once.
+    ::close(running_);
 }
 
 std::filesystem::path SingleInstance::socketPath() const
@@ -236,8 +254,9 @@ SingleInstance::Claim SingleInstance::claim()
         return {Role::failed, "the path " + socketPath().string() + " is too long for a socket"};
     // Whatever else stands where the lock or the socket belongs is someone's: never followed, never removed.
     const auto lockPath = *folder_ / kLockName;
-    if (const auto what = obstacle(lockPath, S_IFREG))
-        return {Role::failed, "there is " + *what + " at " + lockPath.string() + ", where Veskograph keeps its lock"};
+    for (const auto& path : {lockPath, *folder_ / kRunningName})
+        if (const auto what = obstacle(path, S_IFREG))
+            return {Role::failed, "there is " + *what + " at " + path.string() + ", where Veskograph keeps its lock"};
     if (const auto what = obstacle(socketPath(), S_IFSOCK))
         return {
             Role::failed, "there is " + *what + " at " + socketPath().string() + ", where Veskograph keeps its socket"};
@@ -252,20 +271,42 @@ SingleInstance::Claim SingleInstance::claim()
 
 SingleInstance::Claim SingleInstance::forward()
 {
-    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0)
-        return {Role::failed, "could not make a socket: " + lastError()};
-    // Connecting and sending each wait at most this long.
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kConnectTimeout);
-    const timeval timeout {static_cast<time_t>(seconds.count()),
-        static_cast<suseconds_t>(std::chrono::microseconds(kConnectTimeout - seconds).count())};
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    using Clock = std::chrono::steady_clock;
     const auto address = addressOf(socketPath());
-    if (::connect(socket.get(), asSocketAddress(*address), sizeof *address) != 0)
-        return {Role::first, {}};
-    if (!sendAll(socket.get(), std::string(kOpenWord) + "\n"))
-        return {Role::failed, "the running Veskograph did not take the request: " + lastError()};
-    return {Role::forwarded, {}};
+    const auto deadline = Clock::now() + kBusyTimeout;
+    for (;;) {
+        const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (socket.get() < 0)
+            return {Role::failed, "could not make a socket: " + lastError()};
+        // Connecting and sending each wait at most this long (never zero: that would mean for ever).
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto wait = std::clamp(left, std::chrono::milliseconds {1}, kConnectTimeout);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timeval timeout {static_cast<time_t>(seconds.count()),
+            static_cast<suseconds_t>(std::chrono::microseconds(wait - seconds).count())};
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        const auto tried = Clock::now();
+        if (::connect(socket.get(), asSocketAddress(*address), sizeof *address) == 0) {
+            if (!sendAll(socket.get(), std::string(kOpenWord) + "\n"))
+                return {Role::failed, "the running Veskograph did not take the request: " + lastError()};
+            return {Role::forwarded, {}};
+        }
+        const int error = errno;
+        // Only these say that no copy listens; listen() still makes sure that no live one holds the path.
+        if (error == ENOENT || error == ECONNREFUSED)
+            return {Role::first, {}};
+        if (error != EAGAIN && error != EINTR)
+            return {Role::failed,
+                "could not reach the running Veskograph at " + socketPath().string() + ": " + std::strerror(error)};
+        // A full queue: a live copy behind it that has not taken its connections yet.
+        if (Clock::now() >= deadline)
+            return {Role::failed,
+                "the running Veskograph does not answer at " + socketPath().string()
+                    + " (its queue of connections stayed full for "
+                    + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kBusyTimeout).count()) + " s)"};
+        if (Clock::now() - tried < std::chrono::milliseconds {10})
+            std::this_thread::sleep_for(std::chrono::milliseconds {10});
+    }
 }
 
 SingleInstance::Claim SingleInstance::listen()
@@ -274,8 +315,19 @@ SingleInstance::Claim SingleInstance::listen()
     const auto failure = [&](const std::string& what) {
         return Claim {Role::failed, "could not listen on " + path.string() + ": " + what + ": " + lastError()};
     };
-    // Nothing answered under the lock, so a socket there was left by a copy that is gone (claim() has made sure
-    // it is a socket, if anything).
+    // Nothing listens, but a live copy may still hold the path (one that closed its listener, or that is being
+    // set up): the running lock says. Only once it is ours is a socket there one left by a copy that is gone
+    // (claim() has made sure it is a socket, if anything).
+    const auto runningPath = *folder_ / kRunningName;
+    Descriptor running(::open(runningPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (running.get() < 0)
+        return failure("the lock " + runningPath.string() + " could not be opened");
+    if (::flock(running.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return {Role::failed,
+                "the running Veskograph holds " + runningPath.string() + " but does not answer at " + path.string()};
+        return failure("the lock " + runningPath.string() + " could not be taken");
+    }
     if (!obstacle(path, S_IFSOCK))
         ::unlink(path.c_str());
 
@@ -303,8 +355,15 @@ SingleInstance::Claim SingleInstance::listen()
     cleanUp();
 
     listener_ = socket.release();
+    running_ = running.release();
     incoming_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(incoming_, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    pressure_ = new QTimer(this);
+    pressure_->setSingleShot(true);
+    pressure_->setTimerType(Qt::PreciseTimer);
+    pressure_->setInterval(kIdleGrace);
+    // Fires again at once while connections wait.
+    connect(pressure_, &QTimer::timeout, incoming_, [this] { incoming_->setEnabled(true); });
     return {Role::first, {}};
 }
 
@@ -312,9 +371,11 @@ void SingleInstance::acceptConnections()
 {
     // A bounded batch per turn of the event loop; the notifier fires again while more are waiting.
     for (int batch = 0; batch < kMaxConnections * 4; ++batch) {
-        if (connections_ >= kMaxConnections) {
-            // The rest wait in the socket's backlog, costing no descriptor, until one of these closes.
+        if (std::ssize(connections_) >= kMaxConnections && !dropOldestIdle()) {
+            // The rest wait in the socket's backlog, costing no descriptor, until one of these closes or has
+            // been idle long enough to make room.
             incoming_->setEnabled(false);
+            pressure_->start();
             return;
         }
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -331,10 +392,22 @@ void SingleInstance::acceptConnections()
     }
 }
 
-void SingleInstance::connectionClosed()
+// Called only while connections wait behind the full set: a connection that never sends would otherwise keep
+// its place for the whole read timeout.
+bool SingleInstance::dropOldestIdle()
 {
-    --connections_;
-    if (incoming_ != nullptr && connections_ < kMaxConnections)
+    const auto idle = std::find_if(connections_.begin(), connections_.end(),
+        [](const Connection* connection) { return connection->idleFor(kIdleGrace); });
+    if (idle == connections_.end())
+        return false;
+    (*idle)->drop();
+    return true;
+}
+
+void SingleInstance::connectionClosed(Connection& connection)
+{
+    std::erase(connections_, &connection);
+    if (incoming_ != nullptr && std::ssize(connections_) < kMaxConnections)
         incoming_->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,7 +11,8 @@
 namespace vesk {
 
 // Items in memory, with the keyring's statuses; a status set in one of the *Fails fields answers every call of that
-// kind.
+// kind. Calls may come from several threads (the model's sync reads on its worker); the fields are for a test
+// to set and read while no call runs.
 class MemorySecretStore final : public SecretStore {
 public:
     using Key = std::pair<std::string, std::string>; // service, account
@@ -21,6 +23,7 @@ public:
 
     Result add(std::string_view service, std::string_view account, std::string_view secret) override
     {
+        const std::lock_guard lock(mutex_);
         ++addCalls;
         if (addFails)
             return {*addFails, "refused"};
@@ -31,6 +34,7 @@ public:
     }
     Lookup find(std::string_view service, std::string_view account) override
     {
+        const std::lock_guard lock(mutex_);
         ++findCalls;
         if (findFails)
             return {*findFails, std::nullopt, "refused"};
@@ -41,6 +45,7 @@ public:
     }
     Result remove(std::string_view service, std::string_view account) override
     {
+        const std::lock_guard lock(mutex_);
         ++removeCalls;
         if (removeFails)
             return {*removeFails, "refused"};
@@ -48,6 +53,7 @@ public:
     }
     Result removeAny(std::string_view service) override
     {
+        const std::lock_guard lock(mutex_);
         ++removeAnyCalls;
         if (removeAnyFails)
             return {*removeAnyFails, "refused"};
@@ -59,6 +65,9 @@ public:
         }
         return {Status::notFound, {}};
     }
+
+private:
+    std::mutex mutex_;
 };
 
 } // namespace vesk

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include "app-tests/ShellFixture.h"
 #include "app/model/AppModel.h"
@@ -43,6 +51,57 @@ struct AppLaunch : ::testing::Test {
     }
     ~AppLaunch() override { QApplication::setPalette(platformPalette); }
 };
+
+// Connections to a socket that never send, as many as its queue takes (bounded), held until the end of scope.
+class HeldFlood {
+public:
+    static constexpr int kMost = 10000;
+
+    explicit HeldFlood(const std::filesystem::path& socketPath)
+    {
+        // The queue holds about 4,100: the default soft limit of descriptors may be lower.
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        while (std::ssize(held_) < kMost) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                break;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                full_ = errno == EAGAIN;
+                ::close(fd);
+                break;
+            }
+            held_.push_back(fd);
+        }
+    }
+    ~HeldFlood()
+    {
+        for (const int fd : held_)
+            ::close(fd);
+    }
+    HeldFlood(const HeldFlood&) = delete;
+    HeldFlood& operator=(const HeldFlood&) = delete;
+
+    // Whether the queue was filled: the last connection was turned away for want of room.
+    bool full() const { return full_; }
+    int size() const { return static_cast<int>(held_.size()); }
+
+private:
+    std::vector<int> held_;
+    bool full_ = false;
+};
+
+ino_t inodeOf(const std::filesystem::path& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 } // namespace
 
@@ -87,6 +146,37 @@ TEST_F(AppLaunch, ALaterStartWithTheWidgetsLinkShowsTheFirstOnesWindowAndEnds)
     EXPECT_FALSE(std::filesystem::exists(xdg.data() / "applications"));
     EXPECT_FALSE(std::filesystem::exists(xdg.config() / "mimeapps.list"));
     EXPECT_FALSE(std::filesystem::exists(xdg.config() / "autostart"));
+}
+
+TEST_F(AppLaunch, AFullQueueNeverLetsASecondCopyRun)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    const auto inode = inodeOf(first.socketPath());
+    // The first copy's event loop does not turn from here until the later start is over: its queue stays full,
+    // as a busy copy's would.
+    const HeldFlood flood(first.socketPath());
+    ASSERT_TRUE(flood.full()) << flood.size() << " connections taken";
+
+    QProcess later;
+    later.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
+    ASSERT_TRUE(later.waitForFinished(30000)) << "the later start must end, not run beside the first";
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 1);
+    const std::string output = later.readAllStandardError().toStdString();
+    EXPECT_NE(output.find("does not answer"), std::string::npos) << output;
+    EXPECT_TRUE(first.isListening());
+    EXPECT_EQ(inodeOf(first.socketPath()), inode) << "the first copy's socket is where it was";
+
+    // The first copy turns again with the flood still held: its silent connections make way, and the next
+    // start reaches it.
+    QProcess next;
+    next.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
+    ASSERT_TRUE(next.waitForStarted(10000));
+    ASSERT_TRUE(processEventsUntil([&] { return next.state() == QProcess::NotRunning && opened.count() == 1; }))
+        << next.readAllStandardError().toStdString();
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
 }
 
 TEST_F(AppLaunch, TheProgramAnswersHelpAndVersionWithoutADisplayAndRefusesUnknownOptions)

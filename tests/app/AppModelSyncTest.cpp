@@ -5,6 +5,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "app-tests/AppModelFixture.h"
@@ -23,7 +25,66 @@ SyncReport reportAbout(const std::string& login)
     return report;
 }
 
+// The test's keyring, noting the threads its values are read on.
+class ThreadNotingSecretStore final : public SecretStore {
+public:
+    explicit ThreadNotingSecretStore(std::shared_ptr<SecretStore> inner)
+        : inner_(std::move(inner))
+    { }
+    Result add(std::string_view s, std::string_view a, std::string_view v) override { return inner_->add(s, a, v); }
+    Lookup find(std::string_view s, std::string_view a) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            readers_.insert(std::this_thread::get_id());
+        }
+        return inner_->find(s, a);
+    }
+    Result remove(std::string_view s, std::string_view a) override { return inner_->remove(s, a); }
+    Result removeAny(std::string_view service) override { return inner_->removeAny(service); }
+    std::set<std::thread::id> readers() const
+    {
+        const std::lock_guard lock(mutex_);
+        return readers_;
+    }
+
+private:
+    std::shared_ptr<SecretStore> inner_;
+    mutable std::mutex mutex_;
+    std::set<std::thread::id> readers_;
+};
+
 } // namespace
+
+TEST_F(AppModelTest, TheSyncReadsTheKeyringOffTheGuiThreadAndOnlyForTheEntriesRead)
+{
+    storeSettings(octoSettings());
+    constexpr std::size_t kStored = TokenStore::kMaxEntries + 50;
+    Json stored = Json::array();
+    for (std::size_t i = 0; i < kStored; ++i) {
+        const std::string id = "ID-" + std::to_string(i);
+        stored.push_back({{"id", id}, {"label", "T"}, {"kind", "fineGrained"}});
+        secrets->items[{TokenStore::service, id}] = "github_pat_" + std::to_string(i);
+    }
+    defaults->values[TokenStore::kEntriesKey] = stored;
+    auto noting = std::make_shared<ThreadNotingSecretStore>(secrets);
+    AppServices withNoting = services();
+    withNoting.secrets = noting;
+    model = std::make_unique<AppModel>(std::move(withNoting));
+    QCoreApplication::processEvents();
+    settle();
+
+    ASSERT_EQ(runner->started(), 1);
+    EXPECT_EQ(runner->requests()[0].tokens().size(), TokenStore::kMaxEntries);
+    EXPECT_EQ(model->tokens().size(), TokenStore::kMaxEntries);
+    const auto readers = noting->readers();
+    EXPECT_FALSE(readers.empty());
+    EXPECT_FALSE(readers.contains(std::this_thread::get_id())) << "the GUI thread never waits for the keyring";
+    const auto& problems = model->startupProblems();
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& problem) {
+        return problem.find("the other 50 in the list were ignored") != std::string::npos;
+    })) << ::testing::PrintToString(problems);
+}
 
 TEST_F(AppModelTest, RequestsDuringASyncCollapseIntoOneMoreSync)
 {

@@ -33,6 +33,7 @@
 #include "app/dashboard/PullRequestRow.h"
 #include "app/dashboard/QuotaCard.h"
 #include "app/dashboard/TokenGate.h"
+#include "platform/TokenStore.h"
 #include "snapshot/SnapshotNotices.h"
 #include "views/ViewWidgets.h"
 
@@ -106,6 +107,25 @@ TEST_F(ScreenTest, StartUpProblemsShowWithTheEmptyStateToo)
     EXPECT_TRUE(view.notices().isVisible());
     EXPECT_EQ(view.notices().notices(), model->startupProblems());
     writeArtifact(*window, QStringLiteral("dashboard-startup-problem"));
+}
+
+TEST_F(ScreenTest, TokenEntriesPastTheOnesReadAreSaidToBeIgnored)
+{
+    storeSettings(octoSettings());
+    Json stored = Json::array();
+    for (std::size_t i = 0; i < TokenStore::kMaxEntries + 20; ++i)
+        stored.push_back({{"id", "ID-" + std::to_string(i)}, {"label", "T"}, {"kind", "fineGrained"}});
+    defaults->values[TokenStore::kEntriesKey] = stored;
+    auto& view = showDashboard();
+    ASSERT_FALSE(view.notices().notices().empty());
+    EXPECT_EQ(view.notices().notices().front(),
+        "Only the first 100 saved tokens are used; the other 20 in the list were ignored.");
+    for (const bool dark : {false, true}) {
+        setAppearance(*window, dark);
+        settleLayout();
+        writeArtifact(*window,
+            dark ? QStringLiteral("dashboard-ignored-tokens-dark") : QStringLiteral("dashboard-ignored-tokens-light"));
+    }
 }
 
 TEST_F(ScreenTest, WhileASyncRunsTheRefreshButtonGivesWayToASpinnerNamedAfterTheStage)

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -35,6 +39,37 @@ void send(const SingleInstance& instance, const QByteArray& bytes, bool hangUp =
         socket->disconnectFromServer();
         socket->deleteLater();
     }
+}
+
+// A plain socket connected to `path` that never sends; -1 when the connection was refused.
+int connectSilently(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A bound socket whose process is gone: the file stays, nobody accepts.
+void bindLeftBehind(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+ino_t inodeOf(const std::filesystem::path& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 struct SingleInstanceTest : ::testing::Test {
@@ -141,6 +176,7 @@ TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailure
     QSignalSpy reached(&other, &SingleInstance::openRequested);
     const auto lock = runtime.path() / SingleInstance::kLockName;
     const auto socket = runtime.path() / SingleInstance::kSocketName;
+    const auto running = runtime.path() / SingleInstance::kRunningName;
     const auto target = elsewhere.path() / "kept-file";
     std::ofstream(target) << "kept";
 
@@ -156,6 +192,7 @@ TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailure
         {"a file", socket, [&] { std::ofstream(socket) << "x"; }, false},
         {"a symbolic link", lock, [&] { std::filesystem::create_symlink(target, lock); }, true},
         {"a folder", lock, [&] { std::filesystem::create_directory(lock); }, false},
+        {"a symbolic link", running, [&] { std::filesystem::create_symlink(target, running); }, true},
     };
     for (const auto& c : cases) {
         c.make();
@@ -179,6 +216,48 @@ TEST_F(SingleInstanceTest, SomethingElseWhereTheLockOrTheSocketBelongsIsAFailure
     EXPECT_EQ(text, "kept");
 }
 
+TEST_F(SingleInstanceTest, SilentConnectionsGiveWayToOnesWaitingBehindThem)
+{
+    SingleInstance first(runtime.path());
+    ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    // Far more than the guard could wait out one by one (eight at a time, each for the whole read timeout)
+    // before processEventsUntil gives up; all are queued before the guard takes any.
+    std::vector<int> silent;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = connectSilently(first.socketPath());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    send(first, "open\n");
+    EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+    for (const int fd : silent)
+        ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, ALiveCopysSocketIsNeverTakenForOneLeftBehind)
+{
+    // A copy that holds the running lock but takes no connection on its socket (its listener gone, say).
+    const auto path = runtime.path() / SingleInstance::kSocketName;
+    bindLeftBehind(path);
+    const auto inode = inodeOf(path);
+    const int live
+        = ::open((runtime.path() / SingleInstance::kRunningName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+    SingleInstance later(runtime.path());
+    const auto claim = later.claim();
+    EXPECT_EQ(claim.role, SingleInstance::Role::failed);
+    EXPECT_NE(claim.problem.find("does not answer"), std::string::npos) << claim.problem;
+    EXPECT_FALSE(later.isListening());
+    EXPECT_EQ(inodeOf(path), inode) << "the live copy's socket is left where it is";
+
+    // Once that copy is gone, the socket is one left behind.
+    ::close(live);
+    EXPECT_EQ(later.claim().role, SingleInstance::Role::first);
+    EXPECT_NE(inodeOf(path), inode);
+}
+
 TEST_F(SingleInstanceTest, ASocketPathTooLongForASocketIsAFailureWithTheReason)
 {
     const auto deep = runtime.path() / std::string(120, 'd');
@@ -192,14 +271,8 @@ TEST_F(SingleInstanceTest, ASocketPathTooLongForASocketIsAFailureWithTheReason)
 
 TEST_F(SingleInstanceTest, ASocketFileLeftByACopyThatDiedIsReplaced)
 {
-    // A bound socket whose process is gone: the file stays, nobody accepts.
     const auto path = runtime.path() / SingleInstance::kSocketName;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    bindLeftBehind(path);
     ASSERT_TRUE(std::filesystem::exists(path));
 
     SingleInstance instance(runtime.path());

@@ -229,3 +229,42 @@ TEST_F(TokenStoreTest, DeleteAllStopsAtAFailureAndKeepsTheList)
     EXPECT_FALSE(store.deleteAll());
     EXPECT_TRUE(defaults.values.contains("tokenEntries"));
 }
+
+TEST_F(TokenStoreTest, OnlyTheFirstEntriesOfAHugeListAreReadAndTheRestAreKeptAsTheyWere)
+{
+    constexpr std::size_t kStored = 1000;
+    Json stored = Json::array();
+    for (std::size_t i = 0; i < kStored; ++i) {
+        const std::string id = "ID-" + std::to_string(i);
+        stored.push_back({{"id", id}, {"label", "T"}, {"kind", "fineGrained"}});
+        secrets.items[{TokenStore::service, id}] = "github_pat_" + std::to_string(i);
+    }
+    defaults.values["tokenEntries"] = stored;
+    const Json tail(stored.begin() + TokenStore::kMaxEntries, stored.end());
+    const auto tailOfStored = [&](std::size_t from) {
+        const Json& now = defaults.values["tokenEntries"];
+        return Json(now.begin() + static_cast<std::ptrdiff_t>(from), now.end());
+    };
+
+    ASSERT_EQ(store.load().size(), TokenStore::kMaxEntries);
+    EXPECT_EQ(store.load().back().id, "ID-99");
+    EXPECT_EQ(store.ignoredEntries(), kStored - TokenStore::kMaxEntries);
+    EXPECT_EQ(store.accessTokens().size(), TokenStore::kMaxEntries);
+    EXPECT_EQ(secrets.findCalls, static_cast<int>(TokenStore::kMaxEntries)) << "one keyring call per entry read";
+
+    // Writes change the entries read and keep the others after them.
+    store.updateOwners({{"ID-0", "octo"}});
+    EXPECT_EQ(defaults.values["tokenEntries"][0]["owner"], "octo");
+    EXPECT_EQ(tailOfStored(TokenStore::kMaxEntries), tail);
+    ASSERT_TRUE(store.deleteToken("ID-1"));
+    EXPECT_EQ(defaults.values["tokenEntries"].size(), kStored - 1);
+    EXPECT_EQ(tailOfStored(TokenStore::kMaxEntries - 1), tail) << "the first kept one moves up into those read";
+
+    // A full list takes no more: a token past it would never be read.
+    const int addsBefore = secrets.addCalls;
+    const auto refused = store.add("github_pat_new", "New");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason().find("at most 100"), std::string::npos) << refused.reason();
+    EXPECT_EQ(secrets.addCalls, addsBefore);
+    EXPECT_EQ(defaults.values["tokenEntries"].size(), kStored - 1);
+}

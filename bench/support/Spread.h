@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace vesk::bench {
+
+// Sets the counter `name` to the median of `values`, and `name`Min and `name`Max beside it; nothing when empty.
+void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> values);
+
+} // namespace vesk::bench
