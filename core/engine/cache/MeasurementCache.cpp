@@ -142,9 +142,9 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// Every stored pull request in the order `order` gives, each row checked against the record it must map to.
-// Each pull request in `order`, as a view into the query's row (valid until the next row), with the number of rows
-// first, which is far cheaper than the read and spares the copies of a growing container.
+// Every stored pull request in the order `order` gives, each row checked against the record it must map to, as a
+// view into the query's row (valid until the next row); the number of rows comes first, which is far cheaper than
+// the read and spares the copies of a growing container.
 void readPullRequests(SQLite::Database& db, const char* order, const std::function<void(std::size_t)>& count,
     const std::function<void(const PullRequestView&)>& onEach)
 {
