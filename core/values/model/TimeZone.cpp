@@ -94,6 +94,15 @@ TimeZone TimeZone::current()
     return zone;
 }
 
+void TimeZone::preload()
+{
+    try {
+        date::get_tzdb();
+    } catch (const std::exception&) {
+        // No zone data: every lookup then fails on its own, as it would have without this.
+    }
+}
+
 std::vector<std::string> TimeZone::knownIdentifiers()
 {
     const auto& db = date::get_tzdb();
