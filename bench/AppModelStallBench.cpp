@@ -236,6 +236,9 @@ BENCHMARK(firstSyncStall)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
+    // Offscreen unless told otherwise: without a display a Qt program would abort.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     benchmark::Initialize(&argc, argv);

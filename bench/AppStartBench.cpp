@@ -1,6 +1,11 @@
 // The application beside bare Qt Widgets programs (vesk-bare-window), each started as a process, taking turns in
 // the same run, in temporary XDG folders with the runtime folder on tmpfs (as a desktop's is: the guard's lock is
-// written there), on the platform of QT_QPA_PLATFORM (offscreen when unset; run under Xvfb with xcb for X).
+// written there). The start benchmarks run offscreen and, when a display is set (run under Xvfb), on X (xcb);
+// idleMemory runs on the platform of QT_QPA_PLATFORM (offscreen when unset).
+// On X the benchmark holds a connection of its own for the whole run, as a desktop's other clients do: an X server
+// that loses its last client resets itself, and a start during that reset, or right after another client's exit,
+// pays a fixed 25 to 35 ms that has nothing to do with the program. Before every start, of either program, it
+// pauses and makes one round trip to the server, so that each start meets a settled server.
 // Ratios are taken pair by pair; each counter is a median, with its minimum and maximum beside it.
 //   startToFirstPaint  a returning user's start: a username and a token in the keyring, the default metric, a
 //                      first start before has synced a year of history (400 days, 600 pull requests) into the
@@ -28,6 +33,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+
+#ifdef VESK_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "app/model/AppModel.h"
 #include "platform/FileDefaultsStore.h"
@@ -46,6 +56,61 @@ namespace {
 const std::string kToken = "github_pat_11AAAAAAA0startbench";
 constexpr int kIdleMs = 10000;
 constexpr int kPairs = 15;
+constexpr unsigned long kSettleMs = 300;
+
+// The benchmark's own client of the X server: held open for the run, and asked for one round trip before each
+// start, after a pause for what the last program's exit left the server to do.
+class XServer {
+public:
+    static XServer& instance()
+    {
+        static XServer server;
+        return server;
+    }
+
+    bool available() const
+    {
+#ifdef VESK_HAVE_XCB
+        return connection_ != nullptr;
+#else
+        return false;
+#endif
+    }
+
+    void settle()
+    {
+        QThread::msleep(kSettleMs);
+#ifdef VESK_HAVE_XCB
+        if (connection_ != nullptr)
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+#endif
+    }
+
+private:
+    XServer()
+    {
+#ifdef VESK_HAVE_XCB
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+        }
+#endif
+    }
+    ~XServer()
+    {
+#ifdef VESK_HAVE_XCB
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
+#endif
+    }
+
+#ifdef VESK_HAVE_XCB
+    xcb_connection_t* connection_ = nullptr;
+#endif
+};
 
 // A runtime folder on tmpfs (0700, as mkdtemp makes it), removed with everything in it.
 class RuntimeFolder {
@@ -84,7 +149,8 @@ struct World {
         github.setPullRequests("octo", SimulatedGitHub::generatePullRequests(600, to - Seconds {400 * 86400.0}, to));
     }
 
-    QProcessEnvironment environment() const
+    // On `platform`, or on QT_QPA_PLATFORM's (offscreen when unset) when empty.
+    QProcessEnvironment environment(const QString& platform = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const auto set = [&](const char* name, const std::filesystem::path& value) {
@@ -94,7 +160,9 @@ struct World {
         set("XDG_DATA_HOME", home.path() / "data");
         set("XDG_CACHE_HOME", home.path() / "cache");
         set("XDG_RUNTIME_DIR", runtime.path());
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        if (!platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QString::fromStdString(server.apiBaseURL()));
         env.insert(QStringLiteral("VESKOGRAPH_GITHUB_WEB_URL"), QString::fromStdString(server.webBaseURL()));
@@ -133,11 +201,13 @@ Resident resident(qint64 pid)
     return resident;
 }
 
-// One started program, read line by line.
+// One started program, read line by line; on X, started on a settled server.
 class Started {
 public:
     Started(const char* program, const QStringList& arguments, const QProcessEnvironment& env)
     {
+        if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QStringLiteral("xcb"))
+            XServer::instance().settle();
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         timer_.start();
@@ -208,13 +278,25 @@ std::optional<World*> returningUser(benchmark::State& state, World& world)
     return &world;
 }
 
-void startToFirstPaint(benchmark::State& state)
+// Whether the start benchmarks can run on `platform`; skips the benchmark when not.
+bool platformAvailable(benchmark::State& state, const QString& platform)
 {
+    if (platform != QStringLiteral("xcb") || XServer::instance().available())
+        return true;
+    state.SkipWithError("no X display: run under xvfb-run to measure on X");
+    return false;
+}
+
+void startToFirstPaint(benchmark::State& state, const char* platformName)
+{
+    const QString platform = QString::fromLatin1(platformName);
+    if (!platformAvailable(state, platform))
+        return;
     for (auto _ : state) {
         World world;
         if (!returningUser(state, world))
             return;
-        const auto env = world.environment();
+        const auto env = world.environment(platform);
         std::vector<double> app, label, empty, overLabel, overEmpty;
         for (int i = 0; i < kPairs; ++i) {
             // Taking turns at going first.
@@ -246,13 +328,16 @@ void startToFirstPaint(benchmark::State& state)
     }
 }
 
-void startToTrayIcon(benchmark::State& state)
+void startToTrayIcon(benchmark::State& state, const char* platformName)
 {
+    const QString platform = QString::fromLatin1(platformName);
+    if (!platformAvailable(state, platform))
+        return;
     for (auto _ : state) {
         World world;
         if (!returningUser(state, world))
             return;
-        const auto env = world.environment();
+        const auto env = world.environment(platform);
         const QStringList tray {QStringLiteral("--tray")};
         std::vector<double> app, bare, overBare, open, label, openOverLabel;
         for (int i = 0; i < kPairs; ++i) {
@@ -329,8 +414,10 @@ void idleMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(startToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(startToTrayIcon)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startToFirstPaint, offscreen, "offscreen")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startToFirstPaint, x11, "xcb")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startToTrayIcon, offscreen, "offscreen")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startToTrayIcon, x11, "xcb")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(idleMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -71,7 +71,7 @@ void tenBuilds(benchmark::State& state, bool keptByABuilder)
             benchmark::DoNotOptimize(holder.rebuild(settings, cache, true, {}, now, 1, "en_US"));
             const auto kept = static_cast<double>(heapInUse() - before);
             double rows = 0;
-            for (const auto& r : cache.contents().pullRequests)
+            for (const auto& r : cache.contents().pullRequests.records())
                 rows += static_cast<double>(r.id.size() + r.title.size() + r.repository.size() + r.url.size() + 25);
             return std::vector<double> {
                 start, afterFirst - start, afterSecond - start, afterTenth - start, peak - start, kept, rows};

@@ -16,7 +16,7 @@ std::vector<PullRequestRecord> byCreation(const MeasurementCache::Contents& cont
     const auto& login = contents.state.login;
     if (login && !text::equalsIgnoringCase(*login, account))
         return {};
-    auto records = contents.pullRequests;
+    auto records = contents.pullRequests.records();
     std::stable_sort(records.begin(), records.end(),
         [](const PullRequestRecord& a, const PullRequestRecord& b) { return a.createdAt < b.createdAt; });
     return records;

@@ -1,6 +1,7 @@
 #include "app/shell/Entry.h"
 
 #include <cstdio>
+#include <future>
 #include <iostream>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/VeskographApp.h"
 #include "model/BuildStamp.h"
+#include "model/TimeZone.h"
 #include "views/ControlStyle.h"
 
 namespace vesk {
@@ -103,6 +105,9 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
         break;
     }
 
+    // The model's first zone lookup would load the tz database; loaded beside Qt's own start, it is ready by
+    // then. Joined when this returns.
+    const auto zones = std::async(std::launch::async, [] { TimeZone::preload(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veskograph"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));

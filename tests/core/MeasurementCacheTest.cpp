@@ -620,9 +620,9 @@ TEST_F(MeasurementCacheFile, ContentsHoldEverythingInStorageOrder)
     EXPECT_EQ(contents.version, cache.version());
     EXPECT_EQ(contents.state, cache.syncState());
     EXPECT_EQ(contents.calendar, cache.calendar());
-    EXPECT_EQ(idsOf(contents.pullRequests), (std::vector<std::string> {"late", "early", "earliest"}));
+    EXPECT_EQ(idsOf(contents.pullRequests.records()), (std::vector<std::string> {"late", "early", "earliest"}));
     EXPECT_EQ(contents.pullRequests[0].title, "edited");
-    auto sorted = contents.pullRequests;
+    auto sorted = contents.pullRequests.records();
     std::stable_sort(
         sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.createdAt < b.createdAt; });
     EXPECT_EQ(sorted, cache.pullRequests());

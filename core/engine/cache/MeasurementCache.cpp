@@ -142,17 +142,17 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// Every stored pull request in the order `order` gives, each row checked against the record it must map to.
-std::vector<PullRequestRecord> readPullRequests(
-    SQLite::Database& db, const char* order, const std::function<void(const PullRequestRecord&)>& onEach = nullptr)
+// Every stored pull request in the order `order` gives, each row checked against the record it must map to, as a
+// view into the query's row (valid until the next row); the number of rows comes first, which is far cheaper than
+// the read and spares the copies of a growing container.
+void readPullRequests(SQLite::Database& db, const char* order, const std::function<void(std::size_t)>& count,
+    const std::function<void(const PullRequestView&)>& onEach)
 {
     static constexpr const char* table = "pull_requests";
-    std::vector<PullRequestRecord> out;
-    // Counting first is far cheaper than the read and spares the copies of a growing vector.
-    out.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM pull_requests").getInt64()));
+    count(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM pull_requests").getInt64()));
     RowQuery query(db, std::string("SELECT ") + PullRequestRows::kColumns + " FROM pull_requests ORDER BY " + order);
+    PullRequestView record;
     while (query.step()) {
-        PullRequestRecord& record = out.emplace_back();
         record.id = query.text(0, table);
         record.number = query.integer(1, table);
         record.title = query.text(2, table);
@@ -160,11 +160,17 @@ std::vector<PullRequestRecord> readPullRequests(
         record.url = query.text(4, table);
         record.isDraft = query.integer(5, table) != 0;
         record.createdAt = query.instant(6, table);
-        if (!query.isNull(7))
-            record.mergedAt = query.instant(7, table);
-        if (onEach)
-            onEach(record);
+        record.mergedAt = query.isNull(7) ? std::nullopt : std::optional<Instant>(query.instant(7, table));
+        onEach(record);
     }
+}
+
+std::vector<PullRequestRecord> readPullRequests(SQLite::Database& db, const char* order)
+{
+    std::vector<PullRequestRecord> out;
+    readPullRequests(
+        db, order, [&out](std::size_t n) { out.reserve(n); },
+        [&out](const PullRequestView& record) { out.push_back(record.record()); });
     return out;
 }
 
@@ -355,7 +361,7 @@ std::vector<PullRequestRecord> MeasurementCache::pullRequests() const
 }
 
 MeasurementCache::Contents MeasurementCache::contents(
-    const std::function<void(const PullRequestRecord&)>& onPullRequest) const
+    const std::function<void(const PullRequestView&)>& onPullRequest) const
 {
     std::lock_guard lock(database_->mutex);
     auto& db = database_->connection;
@@ -364,7 +370,15 @@ MeasurementCache::Contents MeasurementCache::contents(
     contents.state = readState(db);
     contents.calendar = readCalendar(db);
     // Storage order costs SQLite no sorting: it is the order of the table itself.
-    contents.pullRequests = readPullRequests(db, "rowid", onPullRequest);
+    auto& kept = contents.pullRequests;
+    readPullRequests(
+        db, "rowid", [&kept](std::size_t n) { kept.reserve(n); },
+        [&](const PullRequestView& record) {
+            kept.push_back(record);
+            if (onPullRequest)
+                onPullRequest(record);
+        });
+    kept.shrinkToFit();
     return contents;
 }
 

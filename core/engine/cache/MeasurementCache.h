@@ -15,6 +15,7 @@
 #include "cache/SyncState.h"
 #include "model/ContributionSeries.h"
 #include "model/Instant.h"
+#include "model/PackedPullRequests.h"
 #include "model/PullRequestRecord.h"
 
 namespace vesk {
@@ -65,13 +66,14 @@ public:
         std::uint64_t version = 0;
         SyncState state;
         CalendarCounts calendar;
-        // In storage order (not by creation); each id once, as it is the table's key.
-        std::vector<PullRequestRecord> pullRequests;
+        // In storage order (not by creation); each id once, as it is the table's key. Packed: a snapshot's
+        // builder keeps them all.
+        PackedPullRequests pullRequests;
     };
     // `onPullRequest` sees each pull request as soon as it is read, while the record is still fresh in the
     // processor's caches, so that counting it costs no second trip through memory. It runs under the cache's
     // lock: it may only look at the record, never call the cache or wait.
-    Contents contents(const std::function<void(const PullRequestRecord&)>& onPullRequest = nullptr) const;
+    Contents contents(const std::function<void(const PullRequestView&)>& onPullRequest = nullptr) const;
 
     // Changes with every committed write of measurements or sync state (eraseAll included) and never otherwise.
     // Versions are drawn from one counter of the process, so no two caches ever show the same one: a reader that kept

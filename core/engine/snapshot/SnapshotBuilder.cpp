@@ -65,7 +65,7 @@ public:
 
     bool countsRecords() const { return !tallies_.empty() || quotaMetric_; }
 
-    void add(const PullRequestRecord& record)
+    void add(const PullRequestView& record)
     {
         for (auto& tally : tallies_)
             tally.second.add(record);
@@ -75,7 +75,7 @@ public:
             : record.mergedAt                                  ? &*record.mergedAt
                                                                : nullptr;
         if (at != nullptr && *at >= quotaFrom_ && *at < quotaUntil_)
-            quota_.push_back(record);
+            quota_.push_back(record.record());
     }
 
     std::vector<DailyCount> series(Metric metric, const SyncState& state, const CalendarCounts& calendar) const
@@ -291,7 +291,7 @@ DashboardSnapshot SnapshotBuilder::rebuild(const DashboardSettings& settings, co
         kept_.reset();
         if (counting.countsRecords())
             kept_ = std::make_shared<const MeasurementCache::Contents>(
-                cache.contents([&counting](const PullRequestRecord& record) { counting.add(record); }));
+                cache.contents([&counting](const PullRequestView& record) { counting.add(record); }));
         else
             kept_ = std::make_shared<const MeasurementCache::Contents>(cache.contents());
     } else if (counting.countsRecords()) {

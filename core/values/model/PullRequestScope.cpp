@@ -31,9 +31,9 @@ PullRequestScope::PullRequestScope(Metric metric, const std::set<std::string>& r
         std::abort();
 }
 
-bool PullRequestScope::includes(const PullRequestRecord& record) const
+bool PullRequestScope::includes(std::string_view repository) const
 {
-    return repositories_.empty() || repositories_.contains(text::lowercased(record.repository));
+    return repositories_.empty() || repositories_.contains(text::lowercased(repository));
 }
 
 std::vector<DailyCount> PullRequestScope::series(const std::vector<CalendarDay>& days,
@@ -73,7 +73,7 @@ std::size_t PullRequestScope::Tally::indexOf(std::int64_t dayNumber) const
     return static_cast<std::size_t>(it - wanted_.begin());
 }
 
-void PullRequestScope::Tally::add(const PullRequestRecord& record)
+void PullRequestScope::Tally::add(const PullRequestView& record)
 {
     // Pointers and sentinels rather than optionals: this runs for every stored record.
     if (!localDays_)
@@ -90,9 +90,9 @@ void PullRequestScope::Tally::add(const PullRequestRecord& record)
     if (index == notWanted)
         return;
     if (!scope_.repositories_.empty()) {
-        auto it = inclusion_.find(std::string_view(record.repository));
+        auto it = inclusion_.find(record.repository);
         if (it == inclusion_.end())
-            it = inclusion_.emplace(record.repository, scope_.includes(record)).first;
+            it = inclusion_.emplace(record.repository, scope_.includes(record.repository)).first;
         if (!it->second)
             return;
     }
@@ -121,7 +121,7 @@ std::vector<PullRequestRecord> PullRequestScope::evidence(
     std::vector<std::pair<Instant, const PullRequestRecord*>> kept;
     for (const auto* record : PullRequestRecord::firstOfEachID(in)) {
         const auto at = record->timestamp(metric_);
-        if (at && *at >= from && *at < until && includes(*record))
+        if (at && *at >= from && *at < until && includes(record->repository))
             kept.emplace_back(*at, record);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

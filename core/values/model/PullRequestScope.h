@@ -11,6 +11,7 @@
 #include "model/CalendarDay.h"
 #include "model/DailyCount.h"
 #include "model/Metric.h"
+#include "model/PackedPullRequests.h"
 #include "model/PullRequestRecord.h"
 #include "model/TimeZone.h"
 
@@ -44,7 +45,7 @@ public:
     bool operator==(const PullRequestScope&) const = default;
 
 private:
-    bool includes(const PullRequestRecord& record) const;
+    bool includes(std::string_view repository) const;
 
     Metric metric_;
     std::set<std::string> repositories_;
@@ -54,7 +55,7 @@ private:
 class PullRequestScope::Tally {
 public:
     Tally(const PullRequestScope& scope, std::vector<CalendarDay> days);
-    void add(const PullRequestRecord& record);
+    void add(const PullRequestView& record);
     // What PullRequestScope::series gives for the records added.
     std::vector<DailyCount> series(std::optional<Instant> coveredFrom) const;
 

@@ -147,6 +147,15 @@ bool TimeZone::isSameZone(std::string_view a, std::string_view b)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+void TimeZone::preload()
+{
+    try {
+        date::get_tzdb();
+    } catch (const std::exception&) {
+        // No zone data: every lookup then fails on its own, as it would have without this.
+    }
+}
+
 std::vector<std::string> TimeZone::knownIdentifiers()
 {
     const auto& db = date::get_tzdb();

@@ -43,6 +43,9 @@ public:
     static bool isSameZone(std::string_view a, std::string_view b);
     // Every zone identifier the system tzdata holds, sorted.
     static std::vector<std::string> knownIdentifiers();
+    // Loads the tz database now rather than at the first lookup (its first load walks every folder of the
+    // system's zone data), so that a thread can take that off the path of a start. Safe on any thread.
+    static void preload();
 
     const std::string& identifier() const { return identifier_; }
 
