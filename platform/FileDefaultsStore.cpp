@@ -6,6 +6,7 @@
 
 #include "model/Folders.h"
 #include "model/PrivateFile.h"
+#include "text/Text.h"
 
 namespace vesk {
 
@@ -88,9 +89,15 @@ Outcome<> FileDefaultsStore::removeValue(std::string_view key)
     return answer(persist());
 }
 
+// The problems quote paths and the texts of parsers and the file system, none of which need be UTF-8.
+std::string FileDefaultsStore::problem() const
+{
+    return text::validUtf8(writeProblem_.empty() ? loadNotice_ : writeProblem_);
+}
+
 Outcome<> FileDefaultsStore::answer(bool written) const
 {
-    return written ? Outcome<>::success() : Outcome<>::failure(writeProblem_);
+    return written ? Outcome<>::success() : Outcome<>::failure(text::validUtf8(writeProblem_));
 }
 
 Outcome<> FileDefaultsStore::removeDomain()
@@ -154,11 +161,20 @@ bool FileDefaultsStore::setAsideUnreadable()
 
 bool FileDefaultsStore::persist()
 {
+    // Compact, and never more than load() reads back: a file it refused would lose every setting at the next
+    // start. The file on disk stays the last one written.
+    const std::string bytes = values_.dump() + "\n";
+    if (bytes.size() > kMaxFileBytes) {
+        writeProblem_ = "The settings could not be saved to " + file_.string() + ": they would take "
+            + std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes)
+            + " bytes a settings file may hold. The file keeps the settings last saved.";
+        return false;
+    }
     if (unreadableOnDisk_ && !setAsideUnreadable())
         return false;
     try {
         Folders::createPrivate(file_.parent_path());
-        PrivateFile::write(file_, values_.dump(2) + "\n");
+        PrivateFile::write(file_, bytes);
     } catch (const std::exception& e) {
         writeProblem_ = "The settings could not be saved to " + file_.string() + " (" + e.what() + ").";
         return false;

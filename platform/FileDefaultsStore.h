@@ -15,6 +15,7 @@ namespace vesk {
 // tells the user where it went. removeDomain() deletes the file and the copies set aside.
 class FileDefaultsStore final : public DefaultsStore {
 public:
+    // The largest file read, and so the largest written.
     static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
     // How many unreadable files are set aside at most (defaults.json.unreadable, -2, ... -100).
     static constexpr int kMaxSetAsideCopies = 100;
@@ -27,7 +28,7 @@ public:
     Outcome<> setValue(std::string_view key, const Json& value) override;
     Outcome<> removeValue(std::string_view key) override;
     Outcome<> removeDomain() override;
-    std::string problem() const override { return writeProblem_.empty() ? loadNotice_ : writeProblem_; }
+    std::string problem() const override;
 
     const std::filesystem::path& path() const { return file_; }
 

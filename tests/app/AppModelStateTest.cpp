@@ -94,6 +94,44 @@ TEST_F(AppModelTest, UndecodableSettingsAreSetAsideBeforeTheFirstSave)
     EXPECT_EQ(m.startupProblems().size(), 1u);
 }
 
+TEST_F(AppModelTest, SetAsideSettingsKeepTheLatestFewEachWithinItsBound)
+{
+    constexpr std::size_t bound = AppModel::kSetAsideTextBytes;
+    // Seven earlier entries, the last one's text past the bound and ending in a character of two bytes.
+    Json earlier = Json::array();
+    for (int i = 0; i < 6; ++i)
+        earlier.push_back(Json {{"text", "run " + std::to_string(i)}, {"error", "e"}, {"at", "t"}});
+    const std::string large = std::string(bound - 1, 'x') + "\xC3\xA9" + "tail";
+    earlier.push_back(Json {{"text", large}, {"error", "e"}, {"at", "t"}});
+    const Json cut {{"text", std::string(bound - 1, 'x')}, {"textBytes", large.size()}, {"error", "e"}, {"at", "t"}};
+
+    for (const bool unreadableNow : {true, false}) {
+        SCOPED_TRACE(unreadableNow ? "with settings to set aside" : "the earlier list alone");
+        defaults->values = Json::object();
+        defaults->values[AppModel::kSettingsSetAsideKey] = earlier;
+        if (unreadableNow) {
+            defaults->values[AppModel::kSettingsKey] = "not settings";
+        } else {
+            storeSettings(octoSettings());
+        }
+        auto& m = start();
+        auto changed = m.settings();
+        changed.chartStyle = ChartStyle::line;
+        m.setSettings(changed);
+
+        const auto kept = defaults->values[AppModel::kSettingsSetAsideKey];
+        ASSERT_EQ(kept.size(), AppModel::kKeptSetAsideSettings);
+        const std::size_t older = unreadableNow ? 4 : 5;
+        for (std::size_t i = 0; i + 1 < older; ++i)
+            EXPECT_EQ(kept[i], earlier[7 - older + i]);
+        EXPECT_EQ(kept[older - 1], cut);
+        if (unreadableNow) {
+            EXPECT_EQ(kept[4]["text"], "not settings");
+        }
+        model.reset();
+    }
+}
+
 TEST_F(AppModelTest, TheSettingsObserverSavesRebuildsAndRefreshesOnlyWhatChanged)
 {
     storeSettings(octoSettings());

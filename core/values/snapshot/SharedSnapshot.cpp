@@ -39,7 +39,11 @@ std::optional<std::filesystem::path> url()
 
 std::string encode(const DashboardSnapshot& snapshot)
 {
-    return json::dumpEscapingSlashes(snapshot.toJson());
+    try {
+        return json::dumpEscapingSlashes(snapshot.toJson());
+    } catch (const std::exception& error) {
+        throw EncodingError(error.what());
+    }
 }
 
 DashboardSnapshot decode(std::string_view bytes)
