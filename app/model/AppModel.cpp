@@ -84,10 +84,17 @@ AppModel::AppModel(AppServices services, QObject* parent)
     connect(services_.scheduler.get(), &PollScheduler::due, this, &AppModel::pollPass);
     QMetaObject::invokeMethod(this, &AppModel::firstPollPass, Qt::QueuedConnection);
     connect(services_.wake.get(), &WakeMonitor::woke, this, &AppModel::onWake);
+    // A settings write that fails on the store's writer shows among the start-up problems.
+    defaults_.setProblemListener([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { updateStartupProblems(); }, Qt::QueuedConnection);
+    });
 }
 
 AppModel::~AppModel()
 {
+    defaults_.setProblemListener({});
+    defaults_.flush(); // a quit keeps the last settings written
     stopWorker();
 }
 
@@ -199,7 +206,9 @@ void AppModel::saveSettings()
         return; // a text that is not UTF-8 cannot be stored; what is stored stays
     }
     setAsideUnreadableSettings();
-    defaults_.setValue(kSettingsKey, text);
+    // Off the GUI thread: the settings change with every pause of a colour drag, and a flush to disk can take
+    // longer than a frame.
+    defaults_.setValueSoon(kSettingsKey, text);
     updateStartupProblems();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "platform-tests/PlatformTestSupport.h"
@@ -164,4 +165,52 @@ TEST_F(FileDefaultsStoreTest, AFileNearTheLimitSurvivesASaveAndARestartAndAWrite
     EXPECT_EQ(restarted.problem(), "");
     EXPECT_FALSE(restarted.value("settings"));
     EXPECT_TRUE(restarted.boolValue("quotaNotification"));
+}
+
+TEST_F(FileDefaultsStoreTest, WritesMadeSoonLandInOrderTheLatestWinsAndTheStoreWritesThemBeforeItGoes)
+{
+    const auto onDisk = [&] { return Json::parse(readFile(file)); };
+    {
+        FileDefaultsStore store(file);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(store.setValueSoon("settings", "drag " + std::to_string(i)));
+        store.flush();
+        EXPECT_EQ(onDisk(), (Json {{"settings", "drag 19"}}));
+        EXPECT_EQ(modeOf(file), 0600u);
+
+        // A write made now is never overtaken by an earlier one made soon, and holds it.
+        ASSERT_TRUE(store.setValueSoon("settings", "soon"));
+        ASSERT_TRUE(store.setValue("quotaNotification", true));
+        store.flush();
+        EXPECT_EQ(onDisk(), (Json {{"quotaNotification", true}, {"settings", "soon"}}));
+
+        ASSERT_TRUE(store.setValueSoon("settings", "last"));
+    }
+    FileDefaultsStore again(file);
+    EXPECT_EQ(again.value("settings"), Json("last"));
+    EXPECT_TRUE(again.boolValue("quotaNotification"));
+}
+
+TEST_F(FileDefaultsStoreTest, AWriteMadeSoonThatFailsShowsInTheProblemAndTellsTheListener)
+{
+    std::filesystem::create_directories(xdg.config());
+    const auto blocker = xdg.config() / "veskograph";
+    std::ofstream(blocker) << "a file where the folder belongs";
+    FileDefaultsStore store(file);
+    std::atomic<int> told = 0;
+    store.setProblemListener([&] { ++told; });
+
+    EXPECT_TRUE(store.setValueSoon("quotaNotification", true)) << "the failure is not known yet";
+    store.flush();
+    EXPECT_NE(store.problem().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(store.boolValue("quotaNotification"));
+
+    // The folder can be made again: the next write ends the problem, and says so.
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(store.setValueSoon("quotaNotification", false));
+    store.flush();
+    EXPECT_EQ(store.problem(), "");
+    EXPECT_EQ(told, 2);
+    store.setProblemListener({});
 }

@@ -38,8 +38,9 @@ std::string encode(const DashboardSnapshot& snapshot);
 DashboardSnapshot decode(std::string_view bytes);
 
 // Stores the snapshot with `generatedAt` replaced by its last successful sync (or the epoch), so the bytes
-// depend only on the data shown; touches the file only when they differ. Throws EncodingError, or a
-// filesystem_error for the folder or the file, leaving the old file as it was.
+// depend only on the data shown; touches the file only when they differ, and then without waiting for the disk
+// (it is rebuilt from the cache: a start finds a file lost to a power cut different and writes it again). Throws
+// EncodingError, or a filesystem_error for the folder or the file, leaving the old file as it was.
 WriteResult write(const DashboardSnapshot& snapshot);
 // The snapshot in the file; absent on any failure.
 std::optional<DashboardSnapshot> read();
