@@ -3,8 +3,8 @@
 // cache of a year of pull requests), offscreen, at two window sizes. One iteration drags a colour one step (the
 // page repaints, untimed), then lets the pause's write happen: the editor's commit, which is what the pause's
 // timer calls, writes the colour into the settings, which saves them and publishes the snapshot. The time runs
-// from that event to the end of the next frame of the whole window. Beside it, in the same run and in turns, a bare window of the
-// same size repaints once. Reports per size:
+// from that event to the end of the next frame of the whole window. Beside it, in the same run and in turns, a bare
+// window of the same size repaints once. Reports per size:
 //   oursMs, baselineMs, ratio, ratioMin, ratioMax   medians of the pairs, and the ratio's range
 //   frameMsMin, frameMsMax                          the range of the event-to-frame times
 //   dragFrameMs                                     the median frame of a drag step, the same whole-window repaint
@@ -98,7 +98,8 @@ protected:
         if (event->type() == QEvent::Paint && !painted_ && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->window() == &window_) {
             painted_ = true;
-            QMetaObject::invokeMethod(this, [this] { done_ = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { done_ = true; }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -184,13 +185,3 @@ void colorSaveFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(colorSaveFrame)->Args({760, 620})->Args({1900, 1150})->Iterations(40)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

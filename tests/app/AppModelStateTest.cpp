@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <QSignalSpy>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app-tests/AppModelFixture.h"
 #include "cache/MeasurementCache.h"
+#include "platform/FileDefaultsStore.h"
 #include "snapshot/SharedSnapshot.h"
 #include "support/TestValues.h"
 
@@ -130,6 +134,40 @@ TEST_F(AppModelTest, SetAsideSettingsKeepTheLatestFewEachWithinItsBound)
         }
         model.reset();
     }
+}
+
+TEST_F(AppModelTest, SettingsWrittenInTheBackgroundReachTheFileByTheModelsEndAndAFailureShows)
+{
+    const auto file = *FileDefaultsStore::standardPath();
+    auto store = std::make_shared<FileDefaultsStore>(file);
+    ASSERT_TRUE(store->setValue(AppModel::kSettingsKey, octoSettings().encoded()));
+    auto withFile = services();
+    withFile.defaults = store;
+    model = std::make_unique<AppModel>(withFile);
+    settle();
+    auto changed = model->settings();
+    for (const auto style : {ChartStyle::line, ChartStyle::columns, ChartStyle::line}) {
+        changed.chartStyle = style;
+        model->setSettings(changed);
+    }
+    model.reset();
+    EXPECT_EQ(
+        DashboardSettings::decode(FileDefaultsStore(file).value(AppModel::kSettingsKey)->get<std::string>()), changed)
+        << "the last write, on disk once the model is gone";
+
+    // A write that fails on the store's own thread reaches the start-up problems without any other change.
+    model = std::make_unique<AppModel>(withFile);
+    settle();
+    std::filesystem::remove_all(file.parent_path());
+    std::ofstream(file.parent_path()) << "a file where the folder belongs";
+    changed.chartStyle = ChartStyle::columns;
+    model->setSettings(changed);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const auto& problems = model->startupProblems();
+        return std::any_of(problems.begin(), problems.end(),
+            [](const std::string& p) { return p.find("could not be saved") != std::string::npos; });
+    }));
+    model.reset();
 }
 
 TEST_F(AppModelTest, TheSettingsObserverSavesRebuildsAndRefreshesOnlyWhatChanged)
