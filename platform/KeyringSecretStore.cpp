@@ -7,6 +7,7 @@
 #include <libsecret/secret.h>
 
 #include "model/SharedLibrary.h"
+#include "text/Text.h"
 
 namespace vesk {
 namespace {
@@ -125,8 +126,8 @@ std::string reasonOf(const SecretLibrary& secret, const GError* error, const cha
         return std::string(kUnavailable)
             + ": no Secret Service (org.freedesktop.secrets) answers on the session bus. Start your desktop's "
               "keyring and try again. ("
-            + error->message + ")";
-    return std::string("The keyring refused to ") + doing + " (" + error->message + ").";
+            + text::validUtf8(error->message) + ")";
+    return std::string("The keyring refused to ") + doing + " (" + text::validUtf8(error->message) + ").";
 }
 
 SecretStore::Result failure(const SecretLibrary& secret, const GError* error, const char* doing)

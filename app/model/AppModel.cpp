@@ -19,6 +19,7 @@
 #include "model/PullRequestScope.h"
 #include "platform/PollScheduler.h"
 #include "platform/WakeMonitor.h"
+#include "text/Text.h"
 
 namespace vesk {
 
@@ -84,10 +85,17 @@ AppModel::AppModel(AppServices services, QObject* parent)
     connect(services_.scheduler.get(), &PollScheduler::due, this, &AppModel::pollPass);
     QMetaObject::invokeMethod(this, &AppModel::firstPollPass, Qt::QueuedConnection);
     connect(services_.wake.get(), &WakeMonitor::woke, this, &AppModel::onWake);
+    // A settings write that fails on the store's writer shows among the start-up problems.
+    defaults_.setProblemListener([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { updateStartupProblems(); }, Qt::QueuedConnection);
+    });
 }
 
 AppModel::~AppModel()
 {
+    defaults_.setProblemListener({});
+    defaults_.flush(); // a quit keeps the last settings written
     stopWorker();
 }
 
@@ -166,7 +174,7 @@ void AppModel::openCache()
     } catch (const std::exception& error) {
         cache_.reset();
         runner_.reset();
-        startupError_ = std::string("The local cache could not be opened: ") + error.what();
+        startupError_ = "The local cache could not be opened: " + text::validUtf8(error.what());
     }
 }
 
@@ -199,21 +207,57 @@ void AppModel::saveSettings()
         return; // a text that is not UTF-8 cannot be stored; what is stored stays
     }
     setAsideUnreadableSettings();
-    defaults_.setValue(kSettingsKey, text);
+    // Off the GUI thread: the settings change with every pause of a colour drag, and a flush to disk can take
+    // longer than a frame.
+    defaults_.setValueSoon(kSettingsKey, text);
     updateStartupProblems();
 }
 
+namespace {
+
+// A set-aside entry within the bound: a larger one keeps the start of its text (or of its JSON, when it has no
+// text), its full length, and its error and time cut short.
+Json boundedSetAside(const Json& entry)
+{
+    constexpr std::size_t kNoteBytes = 1024;
+    const std::string whole = entry.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (whole.size() <= AppModel::kSetAsideTextBytes)
+        return entry;
+    const bool ours = entry.is_object() && entry.contains("text") && entry["text"].is_string();
+    const std::string& text = ours ? entry["text"].get_ref<const std::string&>() : whole;
+    Json bounded {
+        {"text", std::string(text::leadingBytes(text, AppModel::kSetAsideTextBytes))}, {"textBytes", text.size()}};
+    for (const char* key : {"error", "at"}) {
+        if (ours && entry.contains(key) && entry[key].is_string())
+            bounded[key] = std::string(text::leadingBytes(entry[key].get_ref<const std::string&>(), kNoteBytes));
+    }
+    return bounded;
+}
+
+} // namespace
+
 void AppModel::setAsideUnreadableSettings()
 {
-    if (!unreadableSettings_)
+    // A list, so that settings set aside in an earlier run are not replaced; an earlier list beyond the bounds
+    // is bounded at the first save, even without anything new to set aside.
+    if (setAsideBounded_ && !unreadableSettings_)
         return;
-    // A list, so that settings set aside in an earlier run are never replaced.
+    setAsideBounded_ = true;
+    const auto earlier = defaults_.value(kSettingsSetAsideKey);
+    if (!earlier && !unreadableSettings_)
+        return;
     Json kept = Json::array();
-    if (const auto earlier = defaults_.value(kSettingsSetAsideKey))
+    if (earlier)
         kept = earlier->is_array() ? *earlier : Json::array({*earlier});
-    kept.push_back(Json {{"text", unreadableSettings_->text}, {"error", unreadableSettings_->error},
-        {"at", iso8601Text(unreadableSettings_->at)}});
-    defaults_.setValue(kSettingsSetAsideKey, kept);
+    if (unreadableSettings_)
+        kept.push_back(Json {{"text", unreadableSettings_->text}, {"error", unreadableSettings_->error},
+            {"at", iso8601Text(unreadableSettings_->at)}});
+    Json bounded = Json::array();
+    const std::size_t first = kept.size() > kKeptSetAsideSettings ? kept.size() - kKeptSetAsideSettings : 0;
+    for (std::size_t i = first; i < kept.size(); ++i)
+        bounded.push_back(boundedSetAside(kept[i]));
+    if (!earlier || bounded != *earlier)
+        defaults_.setValue(kSettingsSetAsideKey, bounded);
     unreadableSettings_.reset();
 }
 
@@ -259,6 +303,9 @@ std::vector<std::string> AppModel::startupProblemsWith(const std::optional<std::
         problems.push_back("Only the first " + std::to_string(TokenStore::kMaxEntries)
             + " saved tokens are used; the other " + std::to_string(ignoredTokenEntries_)
             + " in the list were ignored.");
+    // The platform's problems quote libraries and paths: shown and published only as UTF-8.
+    for (auto& problem : problems)
+        problem = text::validUtf8(problem);
     return problems;
 }
 

@@ -83,8 +83,12 @@ public:
     static constexpr const char* kSettingsKey = "settings";
     static constexpr const char* kClassicTokensKey = "allowClassicTokens";
     static constexpr const char* kParkedGoalKey = "parkedGoal";
-    // Settings that could not be read, kept here before anything is saved over them.
+    // Settings that could not be read, kept here before anything is saved over them: the latest few, each text
+    // cut to a bound (its full length then kept as "textBytes"), so that the defaults file never outgrows what
+    // its reader takes.
     static constexpr const char* kSettingsSetAsideKey = "settingsSetAside";
+    static constexpr std::size_t kKeptSetAsideSettings = 5;
+    static constexpr std::size_t kSetAsideTextBytes = 64 * 1024;
     // The window identifier the open-window action is called with.
     static constexpr const char* kMainWindowID = "veskograph";
     // A wake refreshes only when the last attempt is older than this.
@@ -334,6 +338,7 @@ private:
     int consecutiveFailures_ = 0;
 
     std::optional<SetAside> unreadableSettings_; // set aside before the first save
+    bool setAsideBounded_ = false; // the stored list was bounded in this run
     std::string setAsideNotice_;
     bool pollCancelled_ = false;
     bool defaultsRemoved_ = false;

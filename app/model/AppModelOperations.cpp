@@ -171,7 +171,7 @@ void AppModel::finishRemoval(Removal removal, std::function<void(const Removal&)
         try {
             cache_->eraseAll();
         } catch (const std::exception& error) {
-            removal.problems.push_back(std::string("The local cache could not be erased: ") + error.what());
+            removal.problems.push_back("The local cache could not be erased: " + text::validUtf8(error.what()));
         }
     }
     assign(tokens_, std::vector<TokenEntry>(), &AppModel::tokensChanged);
@@ -188,7 +188,8 @@ void AppModel::finishRemoval(Removal removal, std::function<void(const Removal&)
     try {
         SharedSnapshot::remove();
     } catch (const std::exception& error) {
-        removal.problems.push_back(std::string("The widget's shared snapshot could not be deleted: ") + error.what());
+        removal.problems.push_back(
+            "The widget's shared snapshot could not be deleted: " + text::validUtf8(error.what()));
     }
     services_.widgets->reloadAllTimelines();
     // Everything under the defaults, the token list and the notification switch included.

@@ -15,6 +15,7 @@
 #include "snapshot/SharedSnapshot.h"
 #include "snapshot/SnapshotBuilder.h"
 #include "snapshot/SnapshotNotices.h"
+#include "text/Text.h"
 #include "text/TimeText.h"
 
 namespace vesk {
@@ -36,6 +37,12 @@ std::string widgetFolderProblem(const std::string& reason)
 {
     return "The widget's shared folder could not be written, so the widget can't update (" + reason
         + "). Quit other copies of Veskograph and check that the folder belongs to you and can be written.";
+}
+
+// A fault of the data, which no folder or other copy can mend.
+std::string widgetEncodingProblem(const std::string& reason)
+{
+    return "The widget's data could not be encoded, so the widget can't update (" + reason + ").";
 }
 
 } // namespace
@@ -286,13 +293,15 @@ std::vector<std::string> AppModel::problems(const std::vector<std::string>& star
     // A pull-request failure of a sync that verified no token says nothing about the data.
     if (current && current->tokenVerified && current->pullRequestError)
         problems.push_back(current->pullRequestError->message());
+    for (auto& problem : problems) // the keyring's texts and token labels come from outside
+        problem = text::validUtf8(problem);
     return problems;
 }
 
 void AppModel::setReadFailure(const std::string& reason)
 {
     startupErrorIsReadFailure_ = true;
-    assign(startupError_, std::optional<std::string>("Could not read the local cache: " + reason),
+    assign(startupError_, std::optional<std::string>("Could not read the local cache: " + text::validUtf8(reason)),
         &AppModel::startupErrorChanged);
     updateStartupProblems();
 }
@@ -364,8 +373,12 @@ void AppModel::publishToWidget()
     SharedSnapshot::WriteResult result;
     try {
         result = SharedSnapshot::write(stamped);
+    } catch (const SharedSnapshot::EncodingError& error) {
+        assign(widgetProblem_, std::optional<std::string>(widgetEncodingProblem(text::validUtf8(error.what()))),
+            &AppModel::widgetProblemChanged);
+        return;
     } catch (const std::exception& error) {
-        assign(widgetProblem_, std::optional<std::string>(widgetFolderProblem(error.what())),
+        assign(widgetProblem_, std::optional<std::string>(widgetFolderProblem(text::validUtf8(error.what()))),
             &AppModel::widgetProblemChanged);
         return;
     }

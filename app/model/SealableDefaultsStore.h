@@ -23,6 +23,12 @@ public:
     {
         return sealed_ ? refused() : store_.setValue(key, value);
     }
+    Outcome<> setValueSoon(std::string_view key, const Json& value) override
+    {
+        return sealed_ ? refused() : store_.setValueSoon(key, value);
+    }
+    void flush() override { store_.flush(); }
+    void setProblemListener(std::function<void()> listener) override { store_.setProblemListener(std::move(listener)); }
     Outcome<> removeValue(std::string_view key) override { return sealed_ ? refused() : store_.removeValue(key); }
     Outcome<> removeDomain() override { return sealed_ ? refused() : store_.removeDomain(); }
     std::string problem() const override { return store_.problem(); }

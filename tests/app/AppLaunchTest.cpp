@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/SingleInstance.h"
 #include "platform/FileDefaultsStore.h"
+#include "snapshot/SharedSnapshot.h"
 #include "support/FakeGitHub.h"
 #include "support/SimulatedGitHub.h"
 
@@ -249,4 +251,35 @@ TEST_F(AppLaunch, ARefusedTestHostIsSaidAtStart)
     EXPECT_EQ(program.state(), QProcess::Running) << "it says so and runs on: " << output.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
+}
+
+TEST_F(AppLaunch, ASettingsFileThatIsNotUtf8IsSetAsideAndTheWidgetStillGetsItsSnapshot)
+{
+    // An older snapshot of another account, which must not stay on show.
+    DashboardSnapshot older;
+    older.login = "someone-else";
+    ASSERT_EQ(SharedSnapshot::write(older), SharedSnapshot::WriteResult::written);
+    const auto settingsFile = *FileDefaultsStore::standardPath();
+    std::ofstream(settingsFile, std::ios::binary | std::ios::trunc) << '\xff';
+
+    QProcess program;
+    program.start(QStringLiteral(VESK_APP_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    std::optional<DashboardSnapshot> written;
+    const bool replaced = processEventsUntil([&] {
+        written = SharedSnapshot::read();
+        return written && written->login != older.login;
+    });
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(replaced) << program.readAllStandardError().toStdString();
+
+    std::string notices;
+    for (const auto& notice : written->notices)
+        notices += notice + "\n";
+    EXPECT_NE(notices.find("The settings file " + settingsFile.string() + " could not be read"), std::string::npos)
+        << notices;
+    EXPECT_NE(notices.find("\xEF\xBF\xBD"), std::string::npos) << "the byte shown as U+FFFD: " << notices;
+    EXPECT_EQ(notices.find("shared folder"), std::string::npos) << notices;
+    EXPECT_TRUE(std::filesystem::exists(settingsFile)) << "kept while nothing is saved";
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <QSignalSpy>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app-tests/AppModelFixture.h"
 #include "cache/MeasurementCache.h"
+#include "platform/FileDefaultsStore.h"
 #include "snapshot/SharedSnapshot.h"
 #include "support/TestValues.h"
 
@@ -92,6 +96,78 @@ TEST_F(AppModelTest, UndecodableSettingsAreSetAsideBeforeTheFirstSave)
     m.setSettings(changed);
     EXPECT_EQ(defaults->values[AppModel::kSettingsSetAsideKey].size(), 2u);
     EXPECT_EQ(m.startupProblems().size(), 1u);
+}
+
+TEST_F(AppModelTest, SetAsideSettingsKeepTheLatestFewEachWithinItsBound)
+{
+    constexpr std::size_t bound = AppModel::kSetAsideTextBytes;
+    // Seven earlier entries, the last one's text past the bound and ending in a character of two bytes.
+    Json earlier = Json::array();
+    for (int i = 0; i < 6; ++i)
+        earlier.push_back(Json {{"text", "run " + std::to_string(i)}, {"error", "e"}, {"at", "t"}});
+    const std::string large = std::string(bound - 1, 'x') + "\xC3\xA9" + "tail";
+    earlier.push_back(Json {{"text", large}, {"error", "e"}, {"at", "t"}});
+    const Json cut {{"text", std::string(bound - 1, 'x')}, {"textBytes", large.size()}, {"error", "e"}, {"at", "t"}};
+
+    for (const bool unreadableNow : {true, false}) {
+        SCOPED_TRACE(unreadableNow ? "with settings to set aside" : "the earlier list alone");
+        defaults->values = Json::object();
+        defaults->values[AppModel::kSettingsSetAsideKey] = earlier;
+        if (unreadableNow) {
+            defaults->values[AppModel::kSettingsKey] = "not settings";
+        } else {
+            storeSettings(octoSettings());
+        }
+        auto& m = start();
+        auto changed = m.settings();
+        changed.chartStyle = ChartStyle::line;
+        m.setSettings(changed);
+
+        const auto kept = defaults->values[AppModel::kSettingsSetAsideKey];
+        ASSERT_EQ(kept.size(), AppModel::kKeptSetAsideSettings);
+        const std::size_t older = unreadableNow ? 4 : 5;
+        for (std::size_t i = 0; i + 1 < older; ++i)
+            EXPECT_EQ(kept[i], earlier[7 - older + i]);
+        EXPECT_EQ(kept[older - 1], cut);
+        if (unreadableNow) {
+            EXPECT_EQ(kept[4]["text"], "not settings");
+        }
+        model.reset();
+    }
+}
+
+TEST_F(AppModelTest, SettingsWrittenInTheBackgroundReachTheFileByTheModelsEndAndAFailureShows)
+{
+    const auto file = *FileDefaultsStore::standardPath();
+    auto store = std::make_shared<FileDefaultsStore>(file);
+    ASSERT_TRUE(store->setValue(AppModel::kSettingsKey, octoSettings().encoded()));
+    auto withFile = services();
+    withFile.defaults = store;
+    model = std::make_unique<AppModel>(withFile);
+    settle();
+    auto changed = model->settings();
+    for (const auto style : {ChartStyle::line, ChartStyle::columns, ChartStyle::line}) {
+        changed.chartStyle = style;
+        model->setSettings(changed);
+    }
+    model.reset();
+    EXPECT_EQ(
+        DashboardSettings::decode(FileDefaultsStore(file).value(AppModel::kSettingsKey)->get<std::string>()), changed)
+        << "the last write, on disk once the model is gone";
+
+    // A write that fails on the store's own thread reaches the start-up problems without any other change.
+    model = std::make_unique<AppModel>(withFile);
+    settle();
+    std::filesystem::remove_all(file.parent_path());
+    std::ofstream(file.parent_path()) << "a file where the folder belongs";
+    changed.chartStyle = ChartStyle::columns;
+    model->setSettings(changed);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const auto& problems = model->startupProblems();
+        return std::any_of(problems.begin(), problems.end(),
+            [](const std::string& p) { return p.find("could not be saved") != std::string::npos; });
+    }));
+    model.reset();
 }
 
 TEST_F(AppModelTest, TheSettingsObserverSavesRebuildsAndRefreshesOnlyWhatChanged)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/FileDefaultsStore.h"
+#include "text/Text.h"
 
 using namespace vesk;
 using vesk::testing::modeOf;
@@ -65,7 +67,7 @@ TEST_F(FileDefaultsStoreTest, RemovingTheDomainDeletesTheFileAndTheMemory)
 TEST_F(FileDefaultsStoreTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheFirstWrite)
 {
     for (const std::string& bytes :
-        std::vector<std::string> {"{\"settings\": {", "[1, 2]", "\"text\"", std::string(300, '[')}) {
+        std::vector<std::string> {"{\"settings\": {", "[1, 2]", "\"text\"", std::string(300, '['), "\xff"}) {
         SCOPED_TRACE(bytes.substr(0, 20));
         std::filesystem::remove_all(file.parent_path());
         writeRaw(bytes);
@@ -73,6 +75,7 @@ TEST_F(FileDefaultsStoreTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheFirstWri
             FileDefaultsStore store(file);
             EXPECT_FALSE(store.value("settings"));
             EXPECT_NE(store.problem().find("could not be read"), std::string::npos);
+            EXPECT_TRUE(text::isValidUtf8(store.problem())) << "the parser's text quotes the byte it read";
             EXPECT_EQ(readFile(file), bytes) << "reading never rewrites the file";
 
             ASSERT_TRUE(store.setValue("quotaNotification", true));
@@ -123,4 +126,91 @@ TEST_F(FileDefaultsStoreTest, AValueThatCannotBeWrittenIsRefusedAndLeavesTheStor
     EXPECT_FALSE(store.setValue("settings", Json("\xff\xfe")));
     EXPECT_FALSE(store.value("settings"));
     EXPECT_TRUE(store.setValue("quotaNotification", true));
+}
+
+TEST_F(FileDefaultsStoreTest, AFileNearTheLimitSurvivesASaveAndARestartAndAWritePastItIsRefused)
+{
+    constexpr auto limit = FileDefaultsStore::kMaxFileBytes;
+    // Many short texts, as earlier set-aside settings leave them: indented, this file would outgrow the limit.
+    const std::string entry(20, 'x');
+    Json history = Json::array();
+    while ((history.size() + 1) * (entry.size() + 3) < limit - 1'000'000)
+        history.push_back(entry);
+    const Json stored {{"settingsSetAside", history}};
+    writeRaw(stored.dump());
+    ASSERT_GT(stored.dump(2).size(), limit);
+    {
+        FileDefaultsStore store(file);
+        ASSERT_EQ(store.problem(), "");
+        ASSERT_TRUE(store.setValue("quotaNotification", true));
+    }
+    EXPECT_LE(std::filesystem::file_size(file), limit);
+    const std::string good = readFile(file);
+    {
+        FileDefaultsStore again(file);
+        EXPECT_EQ(again.problem(), "");
+        EXPECT_TRUE(again.boolValue("quotaNotification"));
+        EXPECT_EQ(again.value("settingsSetAside"), history);
+
+        // A save past the limit is refused and said; the file stays the last good one, memory has the value.
+        const auto saved = again.setValue("settings", std::string(1'500'000, 'y'));
+        EXPECT_FALSE(saved);
+        EXPECT_NE(saved.reason().find("more than the 16777216 bytes"), std::string::npos) << saved.reason();
+        EXPECT_EQ(again.problem(), saved.reason());
+        EXPECT_EQ(readFile(file), good);
+        EXPECT_TRUE(again.value("settings"));
+        ASSERT_TRUE(again.removeValue("settings")) << "back within the limit";
+    }
+    FileDefaultsStore restarted(file);
+    EXPECT_EQ(restarted.problem(), "");
+    EXPECT_FALSE(restarted.value("settings"));
+    EXPECT_TRUE(restarted.boolValue("quotaNotification"));
+}
+
+TEST_F(FileDefaultsStoreTest, WritesMadeSoonLandInOrderTheLatestWinsAndTheStoreWritesThemBeforeItGoes)
+{
+    const auto onDisk = [&] { return Json::parse(readFile(file)); };
+    {
+        FileDefaultsStore store(file);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(store.setValueSoon("settings", "drag " + std::to_string(i)));
+        store.flush();
+        EXPECT_EQ(onDisk(), (Json {{"settings", "drag 19"}}));
+        EXPECT_EQ(modeOf(file), 0600u);
+
+        // A write made now is never overtaken by an earlier one made soon, and holds it.
+        ASSERT_TRUE(store.setValueSoon("settings", "soon"));
+        ASSERT_TRUE(store.setValue("quotaNotification", true));
+        store.flush();
+        EXPECT_EQ(onDisk(), (Json {{"quotaNotification", true}, {"settings", "soon"}}));
+
+        ASSERT_TRUE(store.setValueSoon("settings", "last"));
+    }
+    FileDefaultsStore again(file);
+    EXPECT_EQ(again.value("settings"), Json("last"));
+    EXPECT_TRUE(again.boolValue("quotaNotification"));
+}
+
+TEST_F(FileDefaultsStoreTest, AWriteMadeSoonThatFailsShowsInTheProblemAndTellsTheListener)
+{
+    std::filesystem::create_directories(xdg.config());
+    const auto blocker = xdg.config() / "veskograph";
+    std::ofstream(blocker) << "a file where the folder belongs";
+    FileDefaultsStore store(file);
+    std::atomic<int> told = 0;
+    store.setProblemListener([&] { ++told; });
+
+    EXPECT_TRUE(store.setValueSoon("quotaNotification", true)) << "the failure is not known yet";
+    store.flush();
+    EXPECT_NE(store.problem().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(store.boolValue("quotaNotification"));
+
+    // The folder can be made again: the next write ends the problem, and says so.
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(store.setValueSoon("quotaNotification", false));
+    store.flush();
+    EXPECT_EQ(store.problem(), "");
+    EXPECT_EQ(told, 2);
+    store.setProblemListener({});
 }

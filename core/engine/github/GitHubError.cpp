@@ -2,6 +2,7 @@
 
 #include <locale>
 
+#include "text/Text.h"
 #include "text/TimeText.h"
 
 namespace vesk {
@@ -9,8 +10,9 @@ namespace vesk {
 GitHubError GitHubError::tokenOwnerMismatch(std::string expected, std::string actual)
 {
     GitHubError error(Case::tokenOwnerMismatch);
-    error.expected_ = std::move(expected);
-    error.actual_ = std::move(actual);
+    // The owner is the server's text, shown in a notice.
+    error.expected_ = text::validUtf8(expected);
+    error.actual_ = text::validUtf8(actual);
     return error;
 }
 

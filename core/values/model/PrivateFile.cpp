@@ -79,7 +79,7 @@ int lockedTemporary(std::string& temporary, const std::string& pattern, const st
 
 } // namespace
 
-void PrivateFile::write(const std::filesystem::path& target, std::string_view bytes)
+void PrivateFile::write(const std::filesystem::path& target, std::string_view bytes, Durability durability)
 {
     const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     const std::string prefix = "." + target.filename().string() + ".";
@@ -104,7 +104,8 @@ void PrivateFile::write(const std::filesystem::path& target, std::string_view by
         }
         written += static_cast<std::size_t>(n);
     }
-    if (what == nullptr && ::fsync(fd) != 0) {
+    const bool flushed = durability == Durability::flushed;
+    if (what == nullptr && flushed && ::fsync(fd) != 0) {
         error = errno;
         what = "cannot flush the file";
     }
@@ -120,6 +121,8 @@ void PrivateFile::write(const std::filesystem::path& target, std::string_view by
         ::unlink(temporary.c_str());
         fail(what, target, error);
     }
+    if (!flushed)
+        return;
     // Make the rename itself durable; a failure here leaves a complete file either way.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {

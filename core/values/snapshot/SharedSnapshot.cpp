@@ -39,7 +39,11 @@ std::optional<std::filesystem::path> url()
 
 std::string encode(const DashboardSnapshot& snapshot)
 {
-    return json::dumpEscapingSlashes(snapshot.toJson());
+    try {
+        return json::dumpEscapingSlashes(snapshot.toJson());
+    } catch (const std::exception& error) {
+        throw EncodingError(error.what());
+    }
 }
 
 DashboardSnapshot decode(std::string_view bytes)
@@ -58,7 +62,8 @@ WriteResult write(const DashboardSnapshot& snapshot)
     if (const auto current = readBounded(*location); current && *current == bytes)
         return WriteResult::unchanged;
     Folders::createPrivate(location->parent_path());
-    PrivateFile::write(*location, bytes);
+    // Every start of the application writes it again when its bytes differ: no flush to disk on each publish.
+    PrivateFile::write(*location, bytes, PrivateFile::Durability::rebuildable);
     return WriteResult::written;
 }
 

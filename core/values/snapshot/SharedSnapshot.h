@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,24 @@ enum class WriteResult {
     noContainer, // no shared folder could be resolved; nothing was written
 };
 
+// The snapshot could not be put into bytes (a number that JSON cannot hold); nothing was written.
+class EncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The file's location; absent when no shared folder can be resolved.
 std::optional<std::filesystem::path> url();
 
-// Compact JSON, keys sorted at every level, "/" escaped, whole-second UTC dates.
+// Compact JSON, keys sorted at every level, "/" escaped, whole-second UTC dates; a byte of a text that is not
+// UTF-8 is written as U+FFFD. Throws EncodingError.
 std::string encode(const DashboardSnapshot& snapshot);
 DashboardSnapshot decode(std::string_view bytes);
 
 // Stores the snapshot with `generatedAt` replaced by its last successful sync (or the epoch), so the bytes
-// depend only on the data shown; touches the file only when they differ. Throws on encoding or file errors,
-// leaving the old file as it was.
+// depend only on the data shown; touches the file only when they differ, and then without waiting for the disk
+// (it is rebuilt from the cache: a start finds a file lost to a power cut different and writes it again). Throws
+// EncodingError, or a filesystem_error for the folder or the file, leaving the old file as it was.
 WriteResult write(const DashboardSnapshot& snapshot);
 // The snapshot in the file; absent on any failure.
 std::optional<DashboardSnapshot> read();

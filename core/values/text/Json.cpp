@@ -1,5 +1,7 @@
 #include "text/Json.h"
 
+#include "text/Text.h"
+
 namespace vesk::json {
 
 void typeMismatch(std::string_view expected, const Json& found)
@@ -44,13 +46,15 @@ Json parse(std::string_view bytes)
     try {
         return Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::exception& e) {
-        dataCorrupted(std::string("The given data was not valid JSON: ") + e.what());
+        // The parser quotes what it last read, which may be a byte that is not UTF-8.
+        dataCorrupted(text::validUtf8(std::string("The given data was not valid JSON: ") + e.what()));
     }
 }
 
 std::string dumpEscapingSlashes(const Json& j)
 {
-    const std::string plain = j.dump(-1, ' ', false, Json::error_handler_t::strict);
+    // Texts are checked where they come in; a byte that slipped through is written as U+FFFD, never refused.
+    const std::string plain = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string out;
     out.reserve(plain.size());
     for (const char c : plain) {

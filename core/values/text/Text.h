@@ -30,5 +30,11 @@ std::string capitalized(std::string_view text);
 std::vector<std::string_view> characters(std::string_view text);
 // Whether the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
+// The bytes as well-formed UTF-8: each byte that is not part of a well-formed character becomes U+FFFD. For
+// every text from outside (file contents, error texts of parsers and libraries, server replies) before it
+// reaches a notice or a file we write.
+std::string validUtf8(std::string_view bytes);
+// The longest start of the text of at most `maxBytes` bytes that cuts no UTF-8 character in two.
+std::string_view leadingBytes(std::string_view text, std::size_t maxBytes);
 
 } // namespace vesk::text

@@ -2,6 +2,7 @@
 
 #include "support/TestValues.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "snapshot/QuotaCompletion.h"
@@ -227,6 +228,25 @@ TEST(SharedSnapshot, AFolderThatCannotBeMadeIsAnErrorNotUnchanged)
     EXPECT_THROW(SharedSnapshot::write(sample()), std::filesystem::filesystem_error);
     EXPECT_FALSE(SharedSnapshot::read());
     EXPECT_NO_THROW(SharedSnapshot::remove());
+}
+
+TEST(SharedSnapshot, AStrayByteIsWrittenAsAReplacementAndAnUnencodableSnapshotIsAnEncodingError)
+{
+    SharedFolder folder;
+    auto s = sample();
+    s.notices = {"last read: '\xff'"};
+    ASSERT_EQ(SharedSnapshot::write(s), SharedSnapshot::WriteResult::written);
+    const auto read = SharedSnapshot::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->notices, std::vector<std::string> {"last read: '\xEF\xBF\xBD'"});
+
+    // A number JSON cannot hold: no folder is at fault, and the file stays as it was.
+    const auto before = std::filesystem::last_write_time(folder.file());
+    auto unencodable = sample();
+    unencodable.points.push_back({day("2024-03-06"), 1, std::nan(""), false});
+    EXPECT_THROW(SharedSnapshot::write(unencodable), SharedSnapshot::EncodingError);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.file()), before);
+    EXPECT_EQ(SharedSnapshot::read(), read);
 }
 
 TEST(QuotaCompletion, DueOncePerKey)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "text/NumberText.h"
 #include "text/Text.h"
@@ -54,6 +56,36 @@ TEST(Text, Utf8Validity)
     EXPECT_TRUE(isValidUtf8("caf\xC3\xA9"));
     EXPECT_FALSE(isValidUtf8("caf\xC3"));
     EXPECT_FALSE(isValidUtf8("\xFF"));
+
+    // Each byte outside a well-formed character becomes one U+FFFD; good characters around it stay.
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xFF", r},
+        {"a\xFF\xFE"
+         "b",
+            "a" + r + r + "b"},
+        {"caf\xC3", "caf" + r}, // a character cut off at the end
+        {"\xE2\x82"
+         "A",
+            r + r + "A"}, // cut off in the middle
+        {"\xED\xA0\x80", r + r + r}, // an encoded surrogate
+        {"\xC0\xAF", r + r}, // an overlong "/"
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& [bytes, valid] : cases) {
+        EXPECT_EQ(validUtf8(bytes), valid) << bytes;
+        EXPECT_TRUE(isValidUtf8(validUtf8(bytes)));
+    }
+}
+
+TEST(Text, LeadingBytesNeverCutACharacter)
+{
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC"; // a, é (2 bytes), € (3 bytes)
+    const std::pair<std::size_t, std::string> cases[]
+        = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a\xC3\xA9"}, {5, "a\xC3\xA9"}, {6, text}, {100, text}};
+    for (const auto& [maxBytes, start] : cases)
+        EXPECT_EQ(leadingBytes(text, maxBytes), start) << maxBytes;
 }
 
 TEST(Text, DecimalsWithOneFractionDigitAndTheLocalesGrouping)

@@ -1,0 +1,16 @@
+// The main of the benchmark programs that drive Qt widgets: Google Benchmark's, inside a QApplication with the
+// Fusion style the application uses. Added to a program's sources (not linked from a library, where the other
+// main would compete).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
