@@ -18,6 +18,7 @@
 #include "app-tests/PanelFixture.h"
 #include "app-tests/SettingsFixture.h"
 #include "app/common/InfoButton.h"
+#include "app/common/SettingWrite.h"
 #include "app/common/TextLabels.h"
 #include "app/settings/AboutSection.h"
 #include "app/settings/DailyTargetField.h"
@@ -390,6 +391,48 @@ TEST_F(SettingsBlocksTest, RemoveAllDataEndsTheEditThenAsksForConfirmation)
     EXPECT_EQ(app.tokens().size(), 1u); // nothing removed before the confirmation
     EXPECT_TRUE(uninstall->caption().text().contains(QStringLiteral("this computer")));
     writeArtifact(window, QStringLiteral("settings-uninstall"));
+}
+
+TEST_F(SettingsBlocksTest, TheUninstallCaptionStandsOnTheButtonsTextBaselineInEitherDensity)
+{
+    AppModel& app = startWith(octoSettings());
+    auto& uninstall = show(new UninstallSection({}));
+    const QLabel& caption = uninstall.caption();
+    const QPushButton& button = uninstall.removeAll();
+    // The first letters of the caption ("D" of "Deletes…") and the button's whole text ("Remove All Data…") have
+    // no descenders: their lowest ink is their baseline. The button's edges are left out.
+    const auto baselines = [&](const QImage& image, int ratio) {
+        const auto pixels = [ratio](const QRect& r) { return QRect(r.topLeft() * ratio, r.size() * ratio); };
+        const QFontMetrics captionMetrics(caption.font());
+        const QRect letter(caption.mapTo(&window, QPoint(0, 0)),
+            QSize(captionMetrics.horizontalAdvance(QStringLiteral("D")),
+                caption.contentsMargins().top() + captionMetrics.height()));
+        const int textWidth = QFontMetrics(button.font()).horizontalAdvance(button.text());
+        const QRect text(button.mapTo(&window, QPoint((button.width() - textWidth) / 2 + 2, 4)),
+            QSize(textWidth - 4, button.height() - 8));
+        return std::pair {inkRows(image, pixels(letter)).second, inkRows(image, pixels(text)).second};
+    };
+    for (const Density density : {Density::comfortable, Density::compact}) {
+        // The density sets the buttons' font, and so where the button's text stands.
+        writeSetting(app, [density](DashboardSettings& settings) { settings.density = density; });
+        for (const bool dark : {false, true}) {
+            setAppearance(window, dark);
+            QApplication::processEvents();
+            for (const int ratio : {1, 2}) {
+                const QImage image = renderWidget(window, ratio);
+                const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+                const QString spacing
+                    = density == Density::compact ? QStringLiteral("compact") : QStringLiteral("comfortable");
+                writeArtifact(image, QStringLiteral("settings-uninstall-%1-%2-x%3").arg(spacing, look).arg(ratio));
+                const auto [captionBaseline, textBaseline] = baselines(image, ratio);
+                const std::string where = spacing.toStdString() + " " + look.toStdString() + " x"
+                    + std::to_string(ratio);
+                ASSERT_GE(captionBaseline, 0) << where;
+                ASSERT_GE(textBaseline, 0) << where;
+                EXPECT_NEAR(captionBaseline / double(ratio), textBaseline / double(ratio), 1.0) << where;
+            }
+        }
+    }
 }
 
 TEST_F(SettingsBlocksTest, AboutShowsTheBuildAndOnlyTheCommitIsSelectable)
