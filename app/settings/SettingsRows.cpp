@@ -44,9 +44,10 @@ private:
     {
         if (!note_ || !noteColumn_ || !buttonColumn_)
             return;
-        const int noteBaseline = note_->contentsMargins().top() + note_->margin() + QFontMetrics(note_->font()).ascent();
-        alignFirstBaselines({noteColumn_, buttonColumn_},
-            {noteBaseline, centredBaseline(button_.font(), button_.sizeHint().height())});
+        const int noteBaseline
+            = note_->contentsMargins().top() + note_->margin() + QFontMetrics(note_->font()).ascent();
+        alignFirstBaselines(
+            {noteColumn_, buttonColumn_}, {noteBaseline, centredBaseline(button_.font(), button_.sizeHint().height())});
     }
 
     QPointer<QLabel> note_;

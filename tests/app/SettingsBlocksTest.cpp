@@ -425,8 +425,8 @@ TEST_F(SettingsBlocksTest, TheUninstallCaptionStandsOnTheButtonsTextBaselineInEi
                     = density == Density::compact ? QStringLiteral("compact") : QStringLiteral("comfortable");
                 writeArtifact(image, QStringLiteral("settings-uninstall-%1-%2-x%3").arg(spacing, look).arg(ratio));
                 const auto [captionBaseline, textBaseline] = baselines(image, ratio);
-                const std::string where = spacing.toStdString() + " " + look.toStdString() + " x"
-                    + std::to_string(ratio);
+                const std::string where
+                    = spacing.toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
                 ASSERT_GE(captionBaseline, 0) << where;
                 ASSERT_GE(textBaseline, 0) << where;
                 EXPECT_NEAR(captionBaseline / double(ratio), textBaseline / double(ratio), 1.0) << where;

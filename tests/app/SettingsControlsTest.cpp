@@ -27,8 +27,8 @@
 #include "app/settings/TimeZonePicker.h"
 #include "app/shell/Appearance.h"
 #include "model/TimeZone.h"
-#include "views/ViewContext.h"
 #include "support/TempDir.h"
+#include "views/ViewContext.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -249,14 +249,14 @@ TEST(Pickers, ThePopupsFollowTheApplicationsAppearanceWithASeparatorColouredDivi
                 const QImage image = renderWidget(*popup, ratio);
                 writeArtifact(image, QStringLiteral("%1-%2-x%3").arg(artifact, look).arg(ratio));
                 const QPoint middle = divider->mapTo(popup, QPoint(divider->width() / 2, 0));
-                const std::string where = artifact.toStdString() + " " + look.toStdString() + " x"
-                    + std::to_string(ratio);
+                const std::string where
+                    = artifact.toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
                 // One line, one pixel tall, on the popup's own window colour.
                 EXPECT_TRUE(near(pixelAt(image, middle.x() + 0.5, middle.y() + 0.5), SystemColors::of(dark).separator))
                     << where;
                 for (const int beside : {-1, 1})
-                    EXPECT_TRUE(near(pixelAt(image, middle.x() + 0.5, middle.y() + beside + 0.5),
-                        palette.color(QPalette::Window)))
+                    EXPECT_TRUE(near(
+                        pixelAt(image, middle.x() + 0.5, middle.y() + beside + 0.5), palette.color(QPalette::Window)))
                         << where;
             }
             popup->hide();
