@@ -13,6 +13,7 @@
 
 #include "app/common/BoxLayouts.h"
 #include "app/common/BusySpinner.h"
+#include "app/common/Divider.h"
 #include "app/model/AppModel.h"
 #include "app/panel/PanelFooter.h"
 #include "app/panel/PanelLooks.h"
@@ -58,10 +59,10 @@ MenuPanel::MenuPanel(AppModel& model, Updater& updater, MenuPanelOptions options
     auto* layout = columnLayout(this, 0);
     top_ = new PanelTopSection(parts_);
     layout->addWidget(top_);
-    layout->addWidget(new PanelDivider);
+    layout->addWidget(new Divider);
     list_ = new PanelMiddleList(model_, parts_);
     layout->addWidget(list_);
-    layout->addWidget(new PanelDivider);
+    layout->addWidget(new Divider);
     footer_ = new PanelFooter(parts_, options_.build);
     layout->addWidget(footer_);
     connect(parts_.setupOpen, &QPushButton::clicked, this, &MenuPanel::openMainWindow);

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #ifdef VESK_HAVE_XCB
@@ -19,7 +18,6 @@
 #include "app/common/Tone.h"
 #include "app/panel/OcticonImage.h"
 #include "views/TextStyle.h"
-#include "views/ThemeEnvironment.h"
 
 namespace vesk {
 
@@ -91,17 +89,6 @@ void setPanelHeader(QLabel& title, const QString& text, Metric metric)
     setTone(*header, Tone::secondary);
     if (auto* icon = header->findChild<OcticonImage*>(QStringLiteral("headerIcon")))
         icon->setMetric(metric);
-}
-
-PanelDivider::PanelDivider()
-{
-    setFixedHeight(1);
-}
-
-void PanelDivider::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), viewContext(*this).system().separator);
 }
 
 QPushButton* panelCommandButton(const QString& text, bool prominent)

@@ -12,8 +12,8 @@ class QPushButton;
 
 namespace vesk {
 
-// What the tray panel's blocks share: sizes, the section header, the divider, the command buttons, and whether
-// the window system composites.
+// What the tray panel's blocks share: sizes, the section header, the command buttons, and whether the window
+// system composites.
 
 inline constexpr int kPanelIconSide = 13;
 inline constexpr int kPanelHeaderIconSide = 12;
@@ -28,15 +28,6 @@ QFont panelHeaderFont();
 // A section's header: the tray metric's icon in a 12-pixel frame and the title in capitals, all secondary.
 QWidget* panelSectionHeader(QLabel*& title);
 void setPanelHeader(QLabel& title, const QString& text, Metric metric);
-
-// A thin line across the panel in the separator colour.
-class PanelDivider final : public QWidget {
-public:
-    PanelDivider();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // A command of the panel: a bordered button, or filled with the accent when prominent.
 QPushButton* panelCommandButton(const QString& text, bool prominent = false);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/ControlPopup.h"
+#include "app/common/Divider.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -105,10 +106,7 @@ RepositoryPicker::RepositoryPicker(QWidget* parent)
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
     content.addWidget(search_);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    content.addWidget(divider);
+    content.addWidget(new Divider);
     empty_ = new QLabel(tr("No PRs synced yet."));
     setTone(*empty_, Tone::secondary);
     content.addWidget(empty_);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -20,5 +21,10 @@ QHBoxLayout* addLabelledRow(QBoxLayout& layout, const QString& label, QWidget* c
 // room the control leaves, and dropped so that its first line stands centred on the control however many lines
 // follow.
 QHBoxLayout* noteBesideControl(QLabel* note, QWidget* control);
+
+// A note beside a push button: both at the row's top, the note taking the room the button leaves, and the note's
+// first baseline on the button's text baseline however many lines follow (kept there when the density changes
+// the button's font).
+QHBoxLayout* noteBesideButton(QLabel* note, QAbstractButton* button);
 
 } // namespace vesk

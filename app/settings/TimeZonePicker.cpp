@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/common/ControlPopup.h"
+#include "app/common/Divider.h"
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
 #include "app/common/Tone.h"
@@ -280,10 +281,7 @@ TimeZonePicker::TimeZonePicker(std::function<Instant()> now, std::function<TimeZ
     computerZone_->setStyleSheet(QStringLiteral("text-align: left"));
     connect(computerZone_, &QPushButton::clicked, this, [this] { choose(computerZoneId_); });
     content.addWidget(computerZone_);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    content.addWidget(divider);
+    content.addWidget(new Divider);
     noMatch_ = new QLabel;
     noMatch_->setTextFormat(Qt::PlainText);
     noMatch_->setAlignment(Qt::AlignCenter);

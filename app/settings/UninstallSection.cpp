@@ -6,6 +6,7 @@
 
 #include "app/common/TextEditing.h"
 #include "app/common/TextLabels.h"
+#include "app/settings/SettingsRows.h"
 
 namespace vesk {
 
@@ -51,19 +52,18 @@ private:
 UninstallSection::UninstallSection(std::function<void()> confirmRemoval, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
     caption_ = makeNote(tr("Deletes your tokens from the keyring and everything else Veskograph saved on this "
                            "computer, then shows where to revoke the tokens on GitHub. Do this before uninstalling "
                            "the app."));
-    row->addWidget(caption_, 1, Qt::AlignTop);
     removeAll_ = new DestructiveButton(tr("Remove All Data…"));
     connect(removeAll_, &QPushButton::clicked, this, [confirm = std::move(confirmRemoval)] {
         endTextEditing();
         if (confirm)
             confirm();
     });
-    row->addWidget(removeAll_, 0, Qt::AlignTop);
+    QHBoxLayout* row = noteBesideButton(caption_, removeAll_);
+    row->setContentsMargins(0, 0, 0, 0);
+    setLayout(row);
 }
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "app-tests/PanelFixture.h"
 #include "app-tests/SettingsFixture.h"
 #include "app/common/InfoButton.h"
+#include "app/common/SettingWrite.h"
 #include "app/common/TextLabels.h"
 #include "app/settings/AboutSection.h"
 #include "app/settings/DailyTargetField.h"
@@ -50,6 +52,23 @@ struct SettingsBlocksTest : PanelTest {
         return shown.show(block);
     }
 
+    // The window in light and in dark at pixel ratios 1 and 2, each written to artifacts/<name>-<look>-x<ratio>
+    // and handed to `check` with its ratio and that name.
+    void inEachLook(const QString& name, const std::function<void(const QImage&, int, const std::string&)>& check)
+    {
+        for (const bool dark : {false, true}) {
+            setAppearance(window, dark);
+            QApplication::processEvents();
+            for (const int ratio : {1, 2}) {
+                const QImage image = renderWidget(window, ratio);
+                const QString named
+                    = QStringLiteral("%1-%2-x%3").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                writeArtifact(image, named.arg(ratio));
+                check(image, ratio, named.arg(ratio).toStdString());
+            }
+        }
+    }
+
     // Pull requests of octo's in the cache: so many in each repository.
     void storeRepositories(const std::vector<std::pair<std::string, int>>& counts)
     {
@@ -71,6 +90,20 @@ struct SettingsBlocksTest : PanelTest {
         model->rebuildSnapshot();
     }
 };
+
+// An area of the window in the pixels of its image at that ratio.
+QRect inImage(const QRect& area, int ratio)
+{
+    return {area.topLeft() * ratio, area.size() * ratio};
+}
+
+// Where a note's first letter stands in the window, its line's full height.
+QRect firstLetter(const QLabel& note, const QWidget& window)
+{
+    const QFontMetrics metrics(note.font());
+    return {note.mapTo(&window, QPoint(0, 0)),
+        QSize(metrics.horizontalAdvance(note.text().left(1)), note.contentsMargins().top() + metrics.height())};
+}
 
 AppModel& startWithToken(SettingsBlocksTest& test, const DashboardSettings& settings = AppModelTest::octoSettings())
 {
@@ -249,32 +282,18 @@ TEST_F(SettingsBlocksTest, InfoButtonsStandCentredOnTheFirstLineOfTheirNotes)
             zoneNote = label;
     const std::vector<std::pair<QLabel*, QWidget*>> rows {
         {&username.note(), &username.infoButton()}, {zoneNote, &zone.info()}};
-    for (const bool dark : {false, true}) {
-        setAppearance(window, dark);
-        QApplication::processEvents();
-        for (const int ratio : {1, 2}) {
-            const QImage image = renderWidget(window, ratio);
-            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            writeArtifact(image, QStringLiteral("settings-note-rows-%1-x%2").arg(look).arg(ratio));
-            // In the image's pixels.
-            const auto pixels = [ratio](const QRect& r) { return QRect(r.topLeft() * ratio, r.size() * ratio); };
-            for (const auto& [note, button] : rows) {
-                ASSERT_NE(note, nullptr);
-                const QFontMetrics metrics(note->font());
-                const QRect letter(note->mapTo(&window, QPoint(0, 0)),
-                    QSize(metrics.horizontalAdvance(note->text().left(1)),
-                        note->contentsMargins().top() + metrics.height()));
-                const auto [capTop, baseline] = inkRows(image, pixels(letter));
-                const auto [symbolTop, symbolBottom]
-                    = inkRows(image, pixels(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
-                const std::string where
-                    = note->text().toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
-                ASSERT_GE(capTop, 0) << where;
-                ASSERT_GE(symbolTop, 0) << where;
-                EXPECT_NEAR((symbolTop + symbolBottom) / 2.0 / ratio, (capTop + baseline) / 2.0 / ratio, 1.5) << where;
-            }
+    inEachLook(QStringLiteral("settings-note-rows"), [&](const QImage& image, int ratio, const std::string& look) {
+        for (const auto& [note, button] : rows) {
+            ASSERT_NE(note, nullptr);
+            const auto [capTop, baseline] = inkRows(image, inImage(firstLetter(*note, window), ratio));
+            const auto [symbolTop, symbolBottom]
+                = inkRows(image, inImage(QRect(button->mapTo(&window, QPoint(0, 0)), button->size()), ratio));
+            const std::string where = note->text().toStdString() + " " + look;
+            ASSERT_GE(capTop, 0) << where;
+            ASSERT_GE(symbolTop, 0) << where;
+            EXPECT_NEAR((symbolTop + symbolBottom) / 2.0 / ratio, (capTop + baseline) / 2.0 / ratio, 1.5) << where;
         }
-    }
+    });
 }
 
 TEST_F(SettingsBlocksTest, OpenAtLoginFollowsTheAutostartEntry)
@@ -390,6 +409,32 @@ TEST_F(SettingsBlocksTest, RemoveAllDataEndsTheEditThenAsksForConfirmation)
     EXPECT_EQ(app.tokens().size(), 1u); // nothing removed before the confirmation
     EXPECT_TRUE(uninstall->caption().text().contains(QStringLiteral("this computer")));
     writeArtifact(window, QStringLiteral("settings-uninstall"));
+}
+
+TEST_F(SettingsBlocksTest, TheUninstallCaptionStandsOnTheButtonsTextBaselineInEitherDensity)
+{
+    AppModel& app = startWith(octoSettings());
+    auto& uninstall = show(new UninstallSection({}));
+    const QLabel& caption = uninstall.caption();
+    const QPushButton& button = uninstall.removeAll();
+    // The first letters of the caption ("D" of "Deletes…") and the button's whole text ("Remove All Data…") have
+    // no descenders: their lowest ink is their baseline. The button's edges are left out.
+    for (const Density density : {Density::comfortable, Density::compact}) {
+        // The density sets the buttons' font, and so where the button's text stands.
+        writeSetting(app, [density](DashboardSettings& settings) { settings.density = density; });
+        const QString spacing = density == Density::compact ? QStringLiteral("compact") : QStringLiteral("comfortable");
+        inEachLook(QStringLiteral("settings-uninstall-") + spacing,
+            [&](const QImage& image, int ratio, const std::string& where) {
+                const int textWidth = QFontMetrics(button.font()).horizontalAdvance(button.text());
+                const QRect text(button.mapTo(&window, QPoint((button.width() - textWidth) / 2 + 2, 4)),
+                    QSize(textWidth - 4, button.height() - 8));
+                const int captionBaseline = inkRows(image, inImage(firstLetter(caption, window), ratio)).second;
+                const int textBaseline = inkRows(image, inImage(text, ratio)).second;
+                ASSERT_GE(captionBaseline, 0) << where;
+                ASSERT_GE(textBaseline, 0) << where;
+                EXPECT_NEAR(captionBaseline / double(ratio), textBaseline / double(ratio), 1.0) << where;
+            });
+    }
 }
 
 TEST_F(SettingsBlocksTest, AboutShowsTheBuildAndOnlyTheCommitIsSelectable)

@@ -19,13 +19,16 @@
 
 #include "app-tests/ScreenFixture.h"
 #include "app/common/ControlPopup.h"
+#include "app/common/Divider.h"
 #include "app/common/TextLabels.h"
 #include "app/settings/DailyTargetField.h"
 #include "app/settings/PickerFace.h"
 #include "app/settings/RepositoryPicker.h"
 #include "app/settings/TimeZonePicker.h"
+#include "app/shell/Appearance.h"
 #include "model/TimeZone.h"
 #include "support/TempDir.h"
+#include "views/ViewContext.h"
 
 using namespace vesk;
 using namespace vesk::testing;
@@ -215,6 +218,49 @@ TEST(Pickers, AClickOnAnOpenPickersFaceClosesItForGood)
         QWidget* focused = QApplication::focusWidget(); // the time-zone search field, for one
         QTest::keyClick(focused != nullptr && popup->isAncestorOf(focused) ? focused : popup, Qt::Key_Escape);
         EXPECT_FALSE(popup->isVisible());
+    }
+}
+
+// The program sets its palette on the application, so it reaches the popups, windows of their own, as well.
+TEST(Pickers, ThePopupsFollowTheApplicationsAppearanceWithASeparatorColouredDivider)
+{
+    struct KeepsPalette {
+        QPalette before = QApplication::palette();
+        ~KeepsPalette() { QApplication::setPalette(before); }
+    } keeps;
+    Shown<RepositoryPicker> repositories;
+    Shown<TimeZonePicker> zones;
+    const std::vector<std::pair<PickerFace*, QString>> pickers {
+        {&repositories.control->face(), QStringLiteral("settings-repositories-divider")},
+        {&zones.control->face(), QStringLiteral("settings-timezone-divider")}};
+    for (const bool dark : {false, true}) {
+        const QPalette palette = veskPalette(dark, VeskTheme::standard());
+        QApplication::setPalette(palette);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const auto& [face, artifact] : pickers) {
+            face->window()->setPalette(QPalette()); // the window's own as well
+            face->window()->activateWindow();
+            clickFace(*face);
+            auto* popup = face->findChild<ControlPopup*>();
+            ASSERT_TRUE(popup != nullptr && popup->isVisible());
+            auto* divider = popup->findChild<Divider*>();
+            ASSERT_NE(divider, nullptr);
+            for (const int ratio : {1, 2}) {
+                const QImage image = renderWidget(*popup, ratio);
+                writeArtifact(image, QStringLiteral("%1-%2-x%3").arg(artifact, look).arg(ratio));
+                const QPoint middle = divider->mapTo(popup, QPoint(divider->width() / 2, 0));
+                const std::string where
+                    = artifact.toStdString() + " " + look.toStdString() + " x" + std::to_string(ratio);
+                // One line, one pixel tall, on the popup's own window colour.
+                EXPECT_TRUE(near(pixelAt(image, middle.x() + 0.5, middle.y() + 0.5), SystemColors::of(dark).separator))
+                    << where;
+                for (const int beside : {-1, 1})
+                    EXPECT_TRUE(near(
+                        pixelAt(image, middle.x() + 0.5, middle.y() + beside + 0.5), palette.color(QPalette::Window)))
+                        << where;
+            }
+            popup->hide();
+        }
     }
 }
 
