@@ -29,12 +29,9 @@
 #include "app/model/AppModel.h"
 #include "app/model/SyncRunner.h"
 #include "app/shell/VeskographApp.h"
+#include "bench/QuietEnvironment.h"
 #include "cache/MeasurementCache.h"
 #include "platform-tests/PlatformTestSupport.h"
-#include "platform/fakes/FakeNotificationCenter.h"
-#include "platform/fakes/FakePollScheduler.h"
-#include "platform/fakes/FakeWakeMonitor.h"
-#include "platform/fakes/FakeWidgetCenter.h"
 #include "platform/fakes/MemoryDefaultsStore.h"
 #include "platform/fakes/MemorySecretStore.h"
 #include "support/FakeClock.h"
@@ -74,29 +71,14 @@ struct World {
         TokenStore(*defaults, *secrets).add(kToken, "Personal");
     }
 
-    AppEnvironment environment()
-    {
-        AppEnvironment environment;
-        environment.services = services();
-        environment.fetchFeed = [](const std::string&, std::stop_token) { return std::optional<std::string>(); };
-        environment.openURL = [](const std::string&) { return false; };
-        environment.updaterSettings.feedURL.clear();
-        environment.bus = QDBusConnection(QStringLiteral("vesk-no-bus"));
-        environment.platformPalette = QApplication::palette();
-        return environment;
-    }
+    AppEnvironment environment() { return bench::quietEnvironment(services()); }
 
     AppServices services()
     {
-        AppServices services;
+        AppServices services = bench::fakeDesktopServices();
         services.defaults = defaults;
         services.secrets = secrets;
-        services.notifications = std::make_shared<FakeNotificationCenter>();
-        services.wake = std::make_shared<FakeWakeMonitor>();
-        services.widgets = std::make_shared<FakeWidgetCenter>();
-        services.scheduler = std::make_shared<FakePollScheduler>();
         services.now = clock.clock();
-        services.cachePath = &AppServices::standardCachePath;
         services.makeSyncRunner = [this](std::shared_ptr<MeasurementCache> opened) {
             cache = opened;
             return CoordinatorSyncRunner::make(std::move(opened), server.hosts(), clock.clock(), clock.sleeper());
@@ -233,16 +215,3 @@ void firstSyncStall(benchmark::State& state)
 } // namespace
 
 BENCHMARK(firstSyncStall)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    // Offscreen unless told otherwise: without a display a Qt program would abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

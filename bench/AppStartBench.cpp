@@ -40,6 +40,7 @@
 #endif
 
 #include "app/model/AppModel.h"
+#include "bench/ProgramEnvironment.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/TokenStore.h"
@@ -152,21 +153,7 @@ struct World {
     // On `platform`, or on QT_QPA_PLATFORM's (offscreen when unset) when empty.
     QProcessEnvironment environment(const QString& platform = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto set = [&](const char* name, const std::filesystem::path& value) {
-            env.insert(QString::fromLatin1(name), QString::fromStdString(value.string()));
-        };
-        set("XDG_CONFIG_HOME", home.path() / "config");
-        set("XDG_DATA_HOME", home.path() / "data");
-        set("XDG_CACHE_HOME", home.path() / "cache");
-        set("XDG_RUNTIME_DIR", runtime.path());
-        if (!platform.isEmpty())
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QString::fromStdString(server.apiBaseURL()));
-        env.insert(QStringLiteral("VESKOGRAPH_GITHUB_WEB_URL"), QString::fromStdString(server.webBaseURL()));
-        return env;
+        return bench::programEnvironment(home.path(), runtime.path(), server, platform);
     }
 
     // The username and the token in the keyring, as the application would have saved them.
@@ -419,12 +406,3 @@ BENCHMARK_CAPTURE(startToFirstPaint, x11, "xcb")->Iterations(1)->Unit(benchmark:
 BENCHMARK_CAPTURE(startToTrayIcon, offscreen, "offscreen")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startToTrayIcon, x11, "xcb")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(idleMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -25,13 +25,10 @@
 #include "app/shell/MainView.h"
 #include "app/shell/VeskographApp.h"
 #include "bench/Paired.h"
+#include "bench/QuietEnvironment.h"
 #include "bench/SnapshotCache.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/FileDefaultsStore.h"
-#include "platform/fakes/FakeNotificationCenter.h"
-#include "platform/fakes/FakePollScheduler.h"
-#include "platform/fakes/FakeWakeMonitor.h"
-#include "platform/fakes/FakeWidgetCenter.h"
 #include "platform/fakes/MemorySecretStore.h"
 
 using namespace vesk;
@@ -51,24 +48,12 @@ struct World {
 
     AppEnvironment environment()
     {
-        AppServices services;
+        AppServices services = bench::fakeDesktopServices();
         services.defaults = std::make_shared<FileDefaultsStore>(*FileDefaultsStore::standardPath());
         services.secrets = std::make_shared<MemorySecretStore>();
-        services.notifications = std::make_shared<FakeNotificationCenter>();
-        services.wake = std::make_shared<FakeWakeMonitor>();
-        services.widgets = std::make_shared<FakeWidgetCenter>();
-        services.scheduler = std::make_shared<FakePollScheduler>();
         services.now = [] { return bench::snapshotNow(); };
-        services.cachePath = &AppServices::standardCachePath;
         services.makeSyncRunner = [](std::shared_ptr<MeasurementCache>) { return std::shared_ptr<SyncRunner>(); };
-        AppEnvironment environment;
-        environment.services = std::move(services);
-        environment.fetchFeed = [](const std::string&, std::stop_token) { return std::optional<std::string>(); };
-        environment.openURL = [](const std::string&) { return false; };
-        environment.updaterSettings.feedURL.clear();
-        environment.bus = QDBusConnection(QStringLiteral("vesk-no-bus"));
-        environment.platformPalette = QApplication::palette();
-        return environment;
+        return bench::quietEnvironment(std::move(services));
     }
 };
 

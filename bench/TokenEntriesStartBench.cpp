@@ -30,6 +30,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/shell/SingleInstance.h"
+#include "bench/ProgramEnvironment.h"
 #include "bench/Spread.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
@@ -66,22 +67,7 @@ struct User {
         github.addAccount("octo");
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto set = [&](const char* name, const std::filesystem::path& value) {
-            env.insert(QString::fromLatin1(name), QString::fromStdString(value.string()));
-        };
-        set("XDG_CONFIG_HOME", home.path() / "config");
-        set("XDG_DATA_HOME", home.path() / "data");
-        set("XDG_CACHE_HOME", home.path() / "cache");
-        set("XDG_RUNTIME_DIR", runtime.path());
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QString::fromStdString(server.apiBaseURL()));
-        env.insert(QStringLiteral("VESKOGRAPH_GITHUB_WEB_URL"), QString::fromStdString(server.webBaseURL()));
-        return env;
-    }
+    QProcessEnvironment environment() const { return bench::programEnvironment(home.path(), runtime.path(), server); }
 
     // The list written as the application writes it, each value added to the keyring; false without a keyring.
     bool configure() const
@@ -228,12 +214,3 @@ void manyEntriesOverFew(benchmark::State& state)
 } // namespace
 
 BENCHMARK(manyEntriesOverFew)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
