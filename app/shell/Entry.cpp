@@ -4,6 +4,8 @@
 #include <future>
 #include <iostream>
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QIconEngine>
@@ -106,8 +108,15 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
     }
 
     // The model's first zone lookup would load the tz database; loaded beside Qt's own start, it is ready by
-    // then. Joined when this returns.
+    // then. Joined when this returns, as the fonts' below.
     const auto zones = std::async(std::launch::async, [] { TimeZone::preload(); });
+    // Likewise the first text a window measures would load fontconfig's configuration (every XML file of it)
+    // and its caches. Fontconfig is thread-safe; the one Qt links is already mapped, and a Qt without it
+    // leaves nothing to load.
+    const auto fonts = std::async(std::launch::async, [] {
+        if (auto* init = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "FcInit")))
+            init();
+    });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veskograph"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+
 #include "cache/MeasurementCache.h"
 #include "github/SearchRateLimiter.h"
 #include "support/FakeClock.h"
@@ -23,6 +26,17 @@ struct ProgramRun {
         keepSearchLimits(limiter, cache);
     }
 };
+
+// The database header's change counter, which every committed write moves.
+std::uint32_t fileChangeCounter(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char bytes[4] = {};
+    in.seekg(24);
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return (std::uint32_t {bytes[0]} << 24) | (std::uint32_t {bytes[1]} << 16) | (std::uint32_t {bytes[2]} << 8)
+        | std::uint32_t {bytes[3]};
+}
 
 struct SearchLimitMemory : ::testing::Test {
     TempDir folder;
@@ -84,4 +98,25 @@ TEST_F(SearchLimitMemory, DamagedRowsAreIgnoredAndReplaced)
     run.limiter.acquire({}, "token-1");
     EXPECT_TRUE(clock.sleeps().empty());
     EXPECT_EQ(run.cache->searchLimits().size(), 1U);
+}
+
+TEST_F(SearchLimitMemory, ARestartThatBelievesEveryRowWritesNothingUntilASearch)
+{
+    {
+        ProgramRun first(file(), clock);
+        first.limiter.acquire({}, "token-1");
+    }
+    clock.advance(Seconds {5});
+    const auto before = fileChangeCounter(file());
+    {
+        ProgramRun second(file(), clock);
+        EXPECT_EQ(second.limiter.requestsInWindow(), 1);
+        EXPECT_EQ(fileChangeCounter(file()), before);
+        second.limiter.acquire({}, "token-1");
+        EXPECT_NE(fileChangeCounter(file()), before);
+    }
+    // Past the window the kept row says nothing any more, and the next start removes it.
+    clock.advance(Seconds {60});
+    ProgramRun third(file(), clock);
+    EXPECT_TRUE(third.cache->searchLimits().empty());
 }

@@ -1,5 +1,9 @@
 #include "sync/SearchLimitMemory.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "cache/MeasurementCache.h"
 #include "github/SearchRateLimiter.h"
 
@@ -8,8 +12,13 @@ namespace vesk {
 void keepSearchLimits(SearchRateLimiter& limiter, const std::shared_ptr<MeasurementCache>& cache)
 {
     SearchRateLimiter::Histories stored;
+    // What the file holds, so that a change that leaves it as it is writes nothing: a start within the minute
+    // after a sync believes every row, and would otherwise commit (and sync to disk) the same rows again before
+    // its first frame.
+    auto written = std::make_shared<std::map<std::string, std::string>>();
     try {
-        for (const auto& [tokenID, text] : cache->searchLimits()) {
+        *written = cache->searchLimits();
+        for (const auto& [tokenID, text] : *written) {
             try {
                 stored.emplace(tokenID, SearchHistory::fromJson(json::parse(text)));
             } catch (const std::exception&) {
@@ -18,16 +27,22 @@ void keepSearchLimits(SearchRateLimiter& limiter, const std::shared_ptr<Measurem
         }
     } catch (const std::exception&) {
         stored.clear();
+        written.reset();
     }
-    limiter.setJournal([weak = std::weak_ptr(cache)](const SearchRateLimiter::Histories& histories) {
+    // The journal is called under the limiter's journal lock, one call at a time.
+    limiter.setJournal([weak = std::weak_ptr(cache), written](const SearchRateLimiter::Histories& histories) {
         const auto kept = weak.lock();
         if (!kept)
             return;
         std::map<std::string, std::string> rows;
         for (const auto& [tokenID, history] : histories)
             rows.emplace(tokenID, history.toJson().dump());
+        if (written && rows == *written)
+            return;
         try {
             kept->replaceSearchLimits(rows);
+            if (written)
+                *written = std::move(rows);
         } catch (const std::exception&) {
             // The search goes ahead; only a restart in the next minute would not know of it.
         }
