@@ -245,6 +245,9 @@ void AppModel::onSyncFinished(std::optional<SnapshotRebuild> rebuild)
     }
     if (rebuild)
         takeRebuild(std::move(*rebuild));
+    // Everything the sync and the rebuild read is in the snapshot now; the pages stay in the file.
+    if (cache_)
+        cache_->releaseMemory();
     const auto current = currentReport();
     const bool confirmed = current && current->tokenVerified && !current->pullRequestError;
     quotaNotifier_.notify(snapshot_.quota, settings_.goal, settings_.repositories, settings_.timeZone(), confirmed);

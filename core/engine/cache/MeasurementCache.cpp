@@ -475,4 +475,10 @@ void MeasurementCache::eraseAll()
     db.exec("VACUUM");
 }
 
+void MeasurementCache::releaseMemory()
+{
+    std::lock_guard lock(database_->mutex);
+    sqlite3_db_release_memory(database_->connection.getHandle());
+}
+
 } // namespace vesk

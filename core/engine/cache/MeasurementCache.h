@@ -96,6 +96,10 @@ public:
     // overwritten and the file rebuilt, so no byte of them stays in it.
     void eraseAll();
 
+    // Gives back the connection's cached pages and what else it holds that it can read again; for a program that
+    // sits idle between syncs.
+    void releaseMemory();
+
 private:
     struct Database;
     std::unique_ptr<Database> database_;
