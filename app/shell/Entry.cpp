@@ -108,15 +108,8 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
     }
 
     // The model's first zone lookup would load the tz database; loaded beside Qt's own start, it is ready by
-    // then. Joined when this returns, as the fonts' below.
+    // then. Joined when this returns.
     const auto zones = std::async(std::launch::async, [] { TimeZone::preload(); });
-    // Likewise the first text a window measures would load fontconfig's configuration (every XML file of it)
-    // and its caches. Fontconfig is thread-safe; the one Qt links is already mapped, and a Qt without it
-    // leaves nothing to load.
-    const auto fonts = std::async(std::launch::async, [] {
-        if (auto* init = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "FcInit")))
-            init();
-    });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veskograph"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veskograph"));
@@ -137,6 +130,14 @@ int runApplication(int argc, char** argv, const LaunchOptions& options,
         return 1;
     }
 
+    // The first text a window measures would load fontconfig's configuration (every XML file of it) and its
+    // caches: loaded beside the model's start instead. Only once this copy runs (a forwarding copy draws nothing),
+    // and joined before the application object goes, whose font database frees fontconfig's configuration.
+    // Fontconfig is thread-safe; the one Qt links is already mapped, and a Qt without it leaves nothing to load.
+    const auto fonts = std::async(std::launch::async, [] {
+        if (auto* init = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "FcInit")))
+            init();
+    });
     QApplication::setStyle(makeControlStyle());
     AppEnvironment environment = AppEnvironment::production();
     for (const auto& problem : environment.services.problems)
