@@ -1,5 +1,6 @@
 #include "views/PaintedView.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QAccessible>
@@ -185,7 +186,7 @@ const std::vector<AccessibleItem>& PaintedWidget::items() const
 void PaintedWidget::refresh()
 {
     items_.reset();
-    heightForWidth_.reset();
+    heightForWidth_.clear();
     setAccessibleName(describe(context()));
     updateGeometry();
     update();
@@ -201,9 +202,19 @@ QString PaintedWidget::describe(const ViewContext&) const
 
 int PaintedWidget::keptHeightForWidth(int width, const std::function<int(int)>& compute) const
 {
-    if (!heightForWidth_ || heightForWidth_->first != width)
-        heightForWidth_.emplace(width, compute(width));
-    return heightForWidth_->second;
+    constexpr std::size_t kKeptWidths = 4;
+    const auto found = std::find_if(heightForWidth_.begin(), heightForWidth_.end(),
+        [width](const std::pair<int, int>& kept) { return kept.first == width; });
+    if (found != heightForWidth_.end()) {
+        std::rotate(heightForWidth_.begin(), found, found + 1);
+        return heightForWidth_.front().second;
+    }
+    if (heightForWidth_.size() >= kKeptWidths)
+        heightForWidth_.pop_back();
+    const int height = compute(width);
+    heightForWidth_.emplace_back(width, height);
+    std::rotate(heightForWidth_.begin(), heightForWidth_.end() - 1, heightForWidth_.end());
+    return height;
 }
 
 void PaintedWidget::paintEvent(QPaintEvent*)

@@ -47,7 +47,8 @@ protected:
 
 private:
     mutable std::optional<std::vector<AccessibleItem>> items_;
-    mutable std::optional<std::pair<int, int>> heightForWidth_; // width, height
+    // Width, height; the newest first. A few, as the size hint's fixed width and the layout's widths take turns.
+    mutable std::vector<std::pair<int, int>> heightForWidth_;
 };
 
 // A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const

@@ -258,6 +258,24 @@ TEST(HeatmapGrid, ViewSelectsTheClickedDayAndNeverClearsIt)
     EXPECT_EQ(view.data().selection->day, day(2025, 3, 13));
 }
 
+TEST(HeatmapGrid, KeptHeightsFollowTheWidthAskedAndTheData)
+{
+    // Heights asked at more widths than the view keeps, then again after new data: each matches a fresh view's.
+    VeskChartView view(heatmap(days(day(2025, 3, 2), 14)));
+    VeskChartView longer(heatmap(days(day(2025, 1, 5), 120)));
+    const std::vector<int> widths {200, 600, 320, 480, 260, 200, 600};
+    std::vector<int> before;
+    for (const int width : widths)
+        before.push_back(view.heightForWidth(width));
+    EXPECT_LT(before[0], before[1]); // a narrower grid has smaller cells
+    VeskChartView fresh(view.data());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        EXPECT_EQ(before[i], fresh.heightForWidth(widths[i])) << widths[i];
+    view.setData(longer.data());
+    for (const int width : widths)
+        EXPECT_EQ(view.heightForWidth(width), longer.heightForWidth(width)) << width;
+}
+
 TEST(HeatmapGrid, WithoutASelectionClicksChangeNothing)
 {
     VeskChartView view(heatmap(days(day(2025, 3, 2), 14)));
