@@ -41,6 +41,7 @@
 
 #include "app/model/AppModel.h"
 #include "bench/ProgramEnvironment.h"
+#include "bench/Spread.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/TokenStore.h"
@@ -240,16 +241,6 @@ std::optional<double> timeTo(
     return started.until(line, 30000);
 }
 
-// The median, minimum and maximum of some figures as three counters.
-void report(benchmark::State& state, const std::string& name, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    state.counters[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    state.counters[name + "Min"] = values.front();
-    state.counters[name + "Max"] = values.back();
-}
-
 // A returning user's folders: configured, then a first start that syncs and is ended once idle.
 std::optional<World*> returningUser(benchmark::State& state, World& world)
 {
@@ -307,11 +298,11 @@ void startToFirstPaint(benchmark::State& state, const char* platformName)
             overLabel.push_back(*a / *l);
             overEmpty.push_back(*a / *e);
         }
-        report(state, "appMs", app);
-        report(state, "labelMs", label);
-        report(state, "emptyMs", empty);
-        report(state, "overLabel", overLabel);
-        report(state, "overEmpty", overEmpty);
+        bench::reportSpread(state, "appMs", app);
+        bench::reportSpread(state, "labelMs", label);
+        bench::reportSpread(state, "emptyMs", empty);
+        bench::reportSpread(state, "overLabel", overLabel);
+        bench::reportSpread(state, "overEmpty", overEmpty);
     }
 }
 
@@ -356,12 +347,12 @@ void startToTrayIcon(benchmark::State& state, const char* platformName)
             label.push_back(*l);
             openOverLabel.push_back(*o / *l);
         }
-        report(state, "appMs", app);
-        report(state, "bareTrayMs", bare);
-        report(state, "overBareTray", overBare);
-        report(state, "openMs", open);
-        report(state, "labelStartMs", label);
-        report(state, "openOverLabelStart", openOverLabel);
+        bench::reportSpread(state, "appMs", app);
+        bench::reportSpread(state, "bareTrayMs", bare);
+        bench::reportSpread(state, "overBareTray", overBare);
+        bench::reportSpread(state, "openMs", open);
+        bench::reportSpread(state, "labelStartMs", label);
+        bench::reportSpread(state, "openOverLabelStart", openOverLabel);
     }
 }
 
@@ -391,12 +382,12 @@ void idleMemory(benchmark::State& state)
         bareAnon.push_back(b.anonymousMiB);
         anonOver.push_back(a.anonymousMiB / b.anonymousMiB);
     }
-    report(state, "appMiB", app);
-    report(state, "bareMiB", bare);
-    report(state, "overBare", over);
-    report(state, "appAnonMiB", appAnon);
-    report(state, "bareAnonMiB", bareAnon);
-    report(state, "anonOverBare", anonOver);
+    bench::reportSpread(state, "appMiB", app);
+    bench::reportSpread(state, "bareMiB", bare);
+    bench::reportSpread(state, "overBare", over);
+    bench::reportSpread(state, "appAnonMiB", appAnon);
+    bench::reportSpread(state, "bareAnonMiB", bareAnon);
+    bench::reportSpread(state, "anonOverBare", anonOver);
 }
 
 } // namespace

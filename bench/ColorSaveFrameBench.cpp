@@ -27,6 +27,7 @@
 #include "bench/Paired.h"
 #include "bench/QuietEnvironment.h"
 #include "bench/SnapshotCache.h"
+#include "bench/Spread.h"
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/FileDefaultsStore.h"
 #include "platform/fakes/MemorySecretStore.h"
@@ -160,8 +161,7 @@ void colorSaveFrame(benchmark::State& state)
     if (!frameMs.empty()) {
         state.counters["frameMsMin"] = *std::min_element(frameMs.begin(), frameMs.end());
         state.counters["frameMsMax"] = *std::max_element(frameMs.begin(), frameMs.end());
-        std::sort(dragMs.begin(), dragMs.end());
-        state.counters["dragFrameMs"] = dragMs[dragMs.size() / 2];
+        state.counters["dragFrameMs"] = bench::median(dragMs);
         state.counters["overOneFrame"]
             = static_cast<double>(std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 16; }));
     }

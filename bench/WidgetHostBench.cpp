@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "bench/Spread.h"
 #include "snapshot/SharedSnapshot.h"
 #include "views/WidgetContent.h"
 #include "widget/VeskographWidget.h"
@@ -36,6 +37,8 @@
 using namespace vesk;
 
 namespace {
+
+using vesk::bench::median;
 
 const Instant kStart = instantFromUnixSeconds(1'741'355'040); // 2025-03-07 13:44 UTC
 
@@ -228,13 +231,6 @@ std::pair<long, long> programAndBareKilobytes(bool programFirst)
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return {program, bare};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_HostResidentMemory(benchmark::State& state)

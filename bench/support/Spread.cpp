@@ -4,15 +4,23 @@
 
 namespace vesk::bench {
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> values)
 {
     if (values.empty())
         return;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    state.counters[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    state.counters[name + "Min"] = values.front();
-    state.counters[name + "Max"] = values.back();
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    state.counters[name + "Min"] = *least;
+    state.counters[name + "Max"] = *most;
+    state.counters[name] = median(std::move(values));
 }
 
 } // namespace vesk::bench

@@ -7,6 +7,9 @@
 
 namespace vesk::bench {
 
+// The middle value, or the mean of the two middle ones; 0 when empty.
+double median(std::vector<double> values);
+
 // Sets the counter `name` to the median of `values`, and `name`Min and `name`Max beside it; nothing when empty.
 void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> values);
 
