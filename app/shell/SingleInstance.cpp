@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -143,10 +144,12 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Nothing has arrived for at least `grace` since it was accepted.
+    // Nothing has arrived for at least `grace` since it was accepted, not even bytes this has not read yet.
     bool idleFor(std::chrono::milliseconds grace) const
     {
-        return buffer_.isEmpty() && std::chrono::nanoseconds(accepted_.nsecsElapsed()) >= grace;
+        int waiting = 0;
+        return buffer_.isEmpty() && std::chrono::nanoseconds(accepted_.nsecsElapsed()) >= grace
+            && ::ioctl(static_cast<int>(notifier_.socket()), FIONREAD, &waiting) == 0 && waiting == 0;
     }
     // Closes it unheard, for one that waits.
     void drop() { finish(false); }
