@@ -73,6 +73,9 @@ AppModel::AppModel(AppServices services, QObject* parent)
     , quotaNotifier_(defaults_, *services_.notifications, services_.now)
 {
     loadSettings();
+    // A list left too long by an earlier run is bounded now, not only at the first save: every write of the
+    // defaults rewrites it, and every start reads it.
+    keepSetAsideSettings(std::nullopt);
     tokens_ = tokenStore_.load();
     ignoredTokenEntries_ = tokenStore_.ignoredEntries();
     allowsClassicTokens_ = defaults_.boolValue(kClassicTokensKey, false);
@@ -206,7 +209,8 @@ void AppModel::saveSettings()
     } catch (const std::exception&) {
         return; // a text that is not UTF-8 cannot be stored; what is stored stays
     }
-    setAsideUnreadableSettings();
+    if (unreadableSettings_)
+        keepSetAsideSettings(std::exchange(unreadableSettings_, std::nullopt));
     // Off the GUI thread: the settings change with every pause of a colour drag, and a flush to disk can take
     // longer than a frame.
     defaults_.setValueSoon(kSettingsKey, text);
@@ -225,8 +229,10 @@ Json boundedSetAside(const Json& entry)
         return entry;
     const bool ours = entry.is_object() && entry.contains("text") && entry["text"].is_string();
     const std::string& text = ours ? entry["text"].get_ref<const std::string&>() : whole;
-    Json bounded {
-        {"text", std::string(text::leadingBytes(text, AppModel::kSetAsideTextBytes))}, {"textBytes", text.size()}};
+    // An entry bounded before keeps the full length it was given then: bounding it again changes nothing.
+    const bool cutBefore = ours && entry.contains("textBytes") && entry["textBytes"].is_number_unsigned();
+    Json bounded {{"text", std::string(text::leadingBytes(text, AppModel::kSetAsideTextBytes))},
+        {"textBytes", cutBefore ? std::max(entry["textBytes"].get<std::size_t>(), text.size()) : text.size()}};
     for (const char* key : {"error", "at"}) {
         if (ours && entry.contains(key) && entry[key].is_string())
             bounded[key] = std::string(text::leadingBytes(entry[key].get_ref<const std::string&>(), kNoteBytes));
@@ -236,29 +242,23 @@ Json boundedSetAside(const Json& entry)
 
 } // namespace
 
-void AppModel::setAsideUnreadableSettings()
+void AppModel::keepSetAsideSettings(std::optional<SetAside> added)
 {
-    // A list, so that settings set aside in an earlier run are not replaced; an earlier list beyond the bounds
-    // is bounded at the first save, even without anything new to set aside.
-    if (setAsideBounded_ && !unreadableSettings_)
-        return;
-    setAsideBounded_ = true;
+    // A list, so that settings set aside in an earlier run are not replaced.
     const auto earlier = defaults_.value(kSettingsSetAsideKey);
-    if (!earlier && !unreadableSettings_)
+    if (!earlier && !added)
         return;
     Json kept = Json::array();
     if (earlier)
         kept = earlier->is_array() ? *earlier : Json::array({*earlier});
-    if (unreadableSettings_)
-        kept.push_back(Json {{"text", unreadableSettings_->text}, {"error", unreadableSettings_->error},
-            {"at", iso8601Text(unreadableSettings_->at)}});
+    if (added)
+        kept.push_back(Json {{"text", added->text}, {"error", added->error}, {"at", iso8601Text(added->at)}});
     Json bounded = Json::array();
     const std::size_t first = kept.size() > kKeptSetAsideSettings ? kept.size() - kKeptSetAsideSettings : 0;
     for (std::size_t i = first; i < kept.size(); ++i)
         bounded.push_back(boundedSetAside(kept[i]));
     if (!earlier || bounded != *earlier)
         defaults_.setValue(kSettingsSetAsideKey, bounded);
-    unreadableSettings_.reset();
 }
 
 void AppModel::setParkedGoal(Goal goal)

@@ -253,7 +253,9 @@ private:
 
     // Persistence.
     void saveSettings();
-    void setAsideUnreadableSettings();
+    // Writes the stored set-aside list within its bounds, with `added` at its end; writes nothing when that
+    // changes nothing.
+    void keepSetAsideSettings(std::optional<SetAside> added);
     void updateStartupProblems();
 
     // Tokens.
@@ -338,7 +340,6 @@ private:
     int consecutiveFailures_ = 0;
 
     std::optional<SetAside> unreadableSettings_; // set aside before the first save
-    bool setAsideBounded_ = false; // the stored list was bounded in this run
     std::string setAsideNotice_;
     bool pollCancelled_ = false;
     bool defaultsRemoved_ = false;

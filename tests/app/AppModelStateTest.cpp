@@ -119,6 +119,15 @@ TEST_F(AppModelTest, SetAsideSettingsKeepTheLatestFewEachWithinItsBound)
             storeSettings(octoSettings());
         }
         auto& m = start();
+        // Bounded as the model starts, before any save: every write of the defaults rewrites the list.
+        const auto atStart = defaults->values[AppModel::kSettingsSetAsideKey];
+        ASSERT_EQ(atStart.size(), AppModel::kKeptSetAsideSettings);
+        EXPECT_EQ(atStart[0], earlier[2]);
+        EXPECT_EQ(atStart[4], cut);
+        if (unreadableNow) {
+            EXPECT_EQ(defaults->values[AppModel::kSettingsKey], "not settings") << "still where it was";
+        }
+
         auto changed = m.settings();
         changed.chartStyle = ChartStyle::line;
         m.setSettings(changed);
@@ -134,6 +143,38 @@ TEST_F(AppModelTest, SetAsideSettingsKeepTheLatestFewEachWithinItsBound)
         }
         model.reset();
     }
+}
+
+TEST_F(AppModelTest, ALongSetAsideListInTheFileIsBoundedAtTheStartSoNoWriteCarriesItOn)
+{
+    // A list an older run left without bound, beside readable settings.
+    const auto file = *FileDefaultsStore::standardPath();
+    Json earlier = Json::array();
+    for (int i = 0; i < 20000; ++i)
+        earlier.push_back(Json {{"text", "run " + std::to_string(i)}, {"error", "e"}, {"at", "t"}});
+    {
+        FileDefaultsStore store(file);
+        ASSERT_TRUE(store.setValue(AppModel::kSettingsSetAsideKey, earlier));
+        ASSERT_TRUE(store.setValue(AppModel::kSettingsKey, octoSettings().encoded()));
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 500'000U);
+
+    auto withFile = services();
+    withFile.defaults = std::make_shared<FileDefaultsStore>(file);
+    model = std::make_unique<AppModel>(withFile);
+    settle();
+    EXPECT_LT(std::filesystem::file_size(file), 4096U) << "bounded before any save";
+    // A write that is not a settings save carries only the bounded list.
+    model->setParkedGoal(Goal {Metric::prsOpened, 4});
+    model.reset();
+
+    const FileDefaultsStore reread(file);
+    EXPECT_LT(std::filesystem::file_size(file), 4096U);
+    const auto kept = reread.value(AppModel::kSettingsSetAsideKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, Json(std::vector<Json>(earlier.end() - 5, earlier.end())));
+    EXPECT_EQ(reread.value(AppModel::kSettingsKey), Json(octoSettings().encoded()));
+    EXPECT_EQ(reread.value(AppModel::kParkedGoalKey), (Goal {Metric::prsOpened, 4}).toJson());
 }
 
 TEST_F(AppModelTest, SettingsWrittenInTheBackgroundReachTheFileByTheModelsEndAndAFailureShows)
