@@ -187,7 +187,8 @@ void PaintedWidget::refresh()
 {
     items_.reset();
     heightForWidth_.clear();
-    setAccessibleName(describe(context()));
+    refreshedWith_ = context();
+    setAccessibleName(describe(*refreshedWith_));
     updateGeometry();
     update();
 }
@@ -232,8 +233,8 @@ void PaintedWidget::resizeEvent(QResizeEvent* event)
 
 void PaintedWidget::changeEvent(QEvent* event)
 {
+    // A palette change is a look change, which event() has taken.
     switch (event->type()) {
-    case QEvent::PaletteChange:
     case QEvent::LocaleChange:
     case QEvent::LanguageChange:
         refresh();
@@ -246,8 +247,9 @@ void PaintedWidget::changeEvent(QEvent* event)
 
 bool PaintedWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange || event->type() == themeChangeEvent())
-        refresh(); // another subtree, or another theme
+    // Another subtree or theme, or shown where an ancestor took it: what was kept holds only for the same context.
+    if (changesLook(*event) && refreshedWith_ != context())
+        refresh();
     if (event->type() == QEvent::ToolTip) {
         // Every part under the pointer: a day's count and its average share one place.
         const auto* help = static_cast<QHelpEvent*>(event);

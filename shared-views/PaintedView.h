@@ -49,6 +49,8 @@ private:
     mutable std::optional<std::vector<AccessibleItem>> items_;
     // Width, height; the newest first. A few, as the size hint's fixed width and the layout's widths take turns.
     mutable std::vector<std::pair<int, int>> heightForWidth_;
+    // The context of the last refresh, which what is kept was worked out with.
+    std::optional<ViewContext> refreshedWith_;
 };
 
 // A thin wrapper of one painter over its data (final wrappers call refresh() once constructed): `Paint(QPainter&, const

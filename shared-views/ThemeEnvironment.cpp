@@ -137,7 +137,7 @@ bool changesLook(const QEvent& event)
 {
     const QEvent::Type type = event.type();
     return type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish
-        || type == themeChangeEvent();
+        || type == QEvent::Show || type == themeChangeEvent();
 }
 
 ViewContext viewContext(const QWidget& widget)

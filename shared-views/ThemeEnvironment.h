@@ -34,7 +34,10 @@ ViewContext viewContext(const QWidget& widget);
 // The event a widget receives when the theme of its subtree changes.
 QEvent::Type themeChangeEvent();
 // Whether the event can change what viewContext() answers for the widget: another palette (light or dark, the
-// accent), another parent (another subtree), the first polish (placed where it will be shown) or another theme.
+// accent), another parent (another subtree), the first polish, another theme, or a show. The show covers a widget
+// whose ancestor joined the themed window: only that ancestor hears of its new parent (and no palette changes when
+// the application's already carries the accent), while everything inside it is shown there before it is drawn.
+// Widgets that keep what they worked out compare it and redo nothing when it still holds.
 bool changesLook(const QEvent& event);
 
 } // namespace vesk

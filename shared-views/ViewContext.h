@@ -95,6 +95,8 @@ struct ViewContext {
     const SystemColors& system() const { return SystemColors::of(dark); }
     bool isFullColor() const { return renderingMode == RenderingMode::fullColor; }
     std::string locale() const;
+
+    bool operator==(const ViewContext&) const = default;
 };
 
 } // namespace vesk

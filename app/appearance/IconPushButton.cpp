@@ -32,9 +32,12 @@ bool IconPushButton::event(QEvent* event)
 void IconPushButton::draw()
 {
     const ViewContext context = viewContext(*this);
-    QIcon icon(iconPixmap(icon_, kIconSide, devicePixelRatioF(), toneColor(tone_, context)));
-    QColor disabled = toneColor(Tone::tertiary, context);
-    icon.addPixmap(iconPixmap(icon_, kIconSide, devicePixelRatioF(), disabled), QIcon::Disabled);
+    const Drawn wanted {toneColor(tone_, context), toneColor(Tone::tertiary, context), devicePixelRatioF()};
+    if (drawn_ == wanted)
+        return;
+    drawn_ = wanted;
+    QIcon icon(iconPixmap(icon_, kIconSide, wanted.ratio, wanted.color));
+    icon.addPixmap(iconPixmap(icon_, kIconSide, wanted.ratio, wanted.disabled), QIcon::Disabled);
     setIcon(icon);
 }
 

@@ -16,6 +16,7 @@ public:
     SymbolButton(Icon icon, Tone tone, int side, QWidget* parent = nullptr);
 
     Icon symbol() const { return icon_; }
+    Tone tone() const { return tone_; }
     void setSymbol(Icon icon);
 
 protected:

@@ -15,10 +15,10 @@ constexpr const char* kToneProperty = "veskTone";
 
 void applyTone(QWidget& widget)
 {
-    const QVariant tone = widget.property(kToneProperty);
-    if (!tone.isValid())
+    const std::optional<Tone> tone = toneOf(widget);
+    if (!tone)
         return;
-    const QColor color = toneColor(static_cast<Tone>(tone.toInt()), viewContext(widget));
+    const QColor color = toneColor(*tone, viewContext(widget));
     QPalette palette = widget.palette();
     bool changed = false;
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -99,6 +99,12 @@ void clearTone(QWidget& widget)
     widget.setProperty(kToneProperty, QVariant());
     widget.removeEventFilter(&ToneFilter::instance());
     widget.setPalette(QPalette()); // nothing of its own: everything inherited again
+}
+
+std::optional<Tone> toneOf(const QWidget& widget)
+{
+    const QVariant tone = widget.property(kToneProperty);
+    return tone.isValid() ? std::optional(static_cast<Tone>(tone.toInt())) : std::nullopt;
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QColor>
 
 #include "views/ViewContext.h"
@@ -19,5 +21,7 @@ QColor toneColor(Tone tone, const ViewContext& context);
 void setTone(QWidget& widget, Tone tone);
 // Gives a toned widget back the text colour of its surroundings (and the rest of its parent's palette).
 void clearTone(QWidget& widget);
+// The tone set on the widget, if any.
+std::optional<Tone> toneOf(const QWidget& widget);
 
 } // namespace vesk

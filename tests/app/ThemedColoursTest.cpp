@@ -13,7 +13,12 @@
 #include <QToolButton>
 
 #include "app-tests/ShellFixture.h"
+#include "app/appearance/AppearanceSettings.h"
+#include "app/appearance/IconPushButton.h"
+#include "app/appearance/PresetGrid.h"
 #include "app/common/InfoButton.h"
+#include "app/common/SegmentedPicker.h"
+#include "app/common/SymbolButton.h"
 #include "app/common/Tone.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DashboardView.h"
@@ -72,15 +77,9 @@ QRect rectIn(const QWidget& widget, const QWidget& window)
 struct ThemedColoursTest : ShellTest {
     MainView* window = nullptr;
 
-    void showWindow()
+    // The sync the model runs: today's merged PR, reported as octo's.
+    void enqueueSync()
     {
-        DashboardSettings settings = octoSettings();
-        settings.goal = Goal {Metric::prsMerged, 1};
-        settings.theme = ThemePreset::all()[2].theme();
-        settings.appearance = AppearanceMode::light;
-        storeSettings(settings);
-        saveToken("github_pat_octo", "Personal", "octo");
-        startApp(false);
         runner->enqueue([this](const SyncRequest& request, const SyncRunner::ProgressHandler&, std::stop_token) {
             const Instant now = request.now();
             PullRequestRecord merged;
@@ -95,8 +94,25 @@ struct ThemedColoursTest : ShellTest {
             cache->replacePullRequests({merged}, now - Seconds {400 * 86400.0}, false, {}, now);
             return verifiedReport(request, "octo");
         });
+    }
+
+    void sync()
+    {
+        enqueueSync();
         app->model().refresh();
         ASSERT_TRUE(processEventsUntil([this] { return !app->model().gate().isRunning(); }));
+    }
+
+    void showWindow()
+    {
+        DashboardSettings settings = octoSettings();
+        settings.goal = Goal {Metric::prsMerged, 1};
+        settings.theme = ThemePreset::all()[2].theme();
+        settings.appearance = AppearanceMode::light;
+        storeSettings(settings);
+        saveToken("github_pat_octo", "Personal", "octo");
+        startApp(false);
+        sync();
         app->model().showMainWindow();
         window = app->mainWindow();
         ASSERT_NE(window, nullptr);
@@ -115,14 +131,16 @@ struct ThemedColoursTest : ShellTest {
             QApplication::processEvents();
     }
 
-    // What accent texts are drawn in: the theme's accent text, made readable on a card too.
-    QColor accentText(int preset, bool dark) const
+    static ViewContext lookContext(int preset, bool dark)
     {
         ViewContext context;
         context.theme = ThemePreset::all()[static_cast<std::size_t>(preset)].theme().resolved();
         context.dark = dark;
-        return toneColor(Tone::accentText, context);
+        return context;
     }
+
+    // What accent texts are drawn in: the theme's accent text, made readable on a card too.
+    QColor accentText(int preset, bool dark) const { return toneColor(Tone::accentText, lookContext(preset, dark)); }
 };
 
 // Two presets whose accents differ, in a light and a dark appearance, reached both ways round.
@@ -139,7 +157,94 @@ QString lookName(const char* tab, const Look& look)
             look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
+// The colour an icon is drawn in: that of its most opaque pixel.
+QColor iconColour(const QAbstractButton& button)
+{
+    const QImage image = button.icon()
+                             .pixmap(button.iconSize(), button.devicePixelRatioF())
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    QColor most(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > most.alpha())
+                most = pixel;
+        }
+    }
+    return most;
+}
+
 } // namespace
+
+TEST_F(ThemedColoursTest, EveryTonedSymbolAndTextCarriesTheCurrentThemeAfterAChangeElsewhereARebuildAndASync)
+{
+    showWindow();
+    // Within the rounding of a drawn pixmap.
+    const auto expectNear = [](const QColor& shown, const QColor& wanted, const QString& what) {
+        EXPECT_LE(distance(shown, wanted), 3)
+            << what.toStdString() << ": " << shown.name().toStdString() << ", not " << wanted.name().toStdString();
+    };
+    // Every symbol button, icon button and toned text shown in the window, against the look it should have.
+    const auto expectLook = [this, &expectNear](const Look& look, const char* when) {
+        SCOPED_TRACE(when);
+        const ViewContext context = lookContext(look.preset, look.dark);
+        // Neither class declares its own meta-object, so the lookup by class goes by dynamic_cast.
+        int accents = 0;
+        for (auto* tool : window->findChildren<QToolButton*>()) {
+            auto* button = dynamic_cast<SymbolButton*>(tool);
+            if (button == nullptr || !button->isVisible() || !button->isEnabled())
+                continue;
+            expectNear(iconColour(*button), toneColor(button->tone(), context),
+                button->accessibleName() + QLatin1Char(' ') + button->text());
+            accents += button->tone() == Tone::accentText ? 1 : 0;
+        }
+        for (auto* push : window->findChildren<QPushButton*>()) {
+            auto* button = dynamic_cast<IconPushButton*>(push);
+            if (button == nullptr || !button->isVisible() || !button->isEnabled())
+                continue;
+            expectNear(iconColour(*button), toneColor(button->tone(), context), button->text());
+        }
+        for (auto* widget : window->findChildren<QWidget*>()) {
+            const auto tone = toneOf(*widget);
+            if (!tone || !widget->isVisible())
+                continue;
+            expectNear(widget->palette().color(QPalette::Active, QPalette::WindowText), toneColor(*tone, context),
+                QLatin1String(widget->metaObject()->className()) + QLatin1Char(' ') + widget->accessibleName());
+        }
+        return accents;
+    };
+
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(lookName("symbols", look).toStdString());
+        // Chosen on the Appearance page, whose own buttons take it at once.
+        window->setTab(MainView::Tab::settings);
+        QApplication::processEvents();
+        auto* page = window->findChild<AppearanceSettings*>();
+        ASSERT_NE(page, nullptr);
+        QTest::mouseClick(page->presets().swatches().at(static_cast<std::size_t>(look.preset)), Qt::LeftButton);
+        QTest::mouseClick(&page->appearancePicker().segment(look.dark ? 2 : 1), Qt::LeftButton);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(app->model().settings().theme.presetID, ThemePreset::all()[look.preset].id());
+        expectLook(look, "on the page");
+
+        // Activity is built anew, its cards before they have a window.
+        window->setTab(MainView::Tab::dashboard);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        auto* dashboard = window->findChild<DashboardView*>();
+        ASSERT_NE(dashboard, nullptr);
+        ASSERT_TRUE(dashboard->quotaCard().evidenceButton().isVisible());
+        EXPECT_EQ(expectLook(look, "on Activity, built anew"), 2) << "the refresh and evidence buttons";
+        writeArtifact(renderWidget(*window), lookName("symbols-activity", look));
+
+        // A sync hides the refresh button and shows it again, and reloads every card.
+        sync();
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(expectLook(look, "after a sync"), 2);
+    }
+}
 
 TEST_F(ThemedColoursTest, TheSettingsLinkAndEveryCheckBoxEdgeFollowTheAppearanceAndPresetWhileShown)
 {
