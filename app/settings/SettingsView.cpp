@@ -210,12 +210,20 @@ void SettingsView::setAnchorWidget(SettingsAnchor anchor, QWidget* widget)
     anchors_[static_cast<std::size_t>(anchor)] = widget;
 }
 
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    takeRequest();
+}
+
 void SettingsView::takeRequest()
 {
-    if (!focus_.value())
+    // Only on screen: a view built by a tab change is shown a turn later, and until then the form has a
+    // makeshift size that puts every place elsewhere. The show takes the request then.
+    if (!focus_.value() || !isVisible())
         return;
-    // On a later turn, once the form is laid out; the request is consumed there, so one pending when the view
-    // is built and a change right after it are handled once.
+    // On the next turn, once the form is laid out at its size; the request is consumed there, so one pending when
+    // the view is shown and a change right after it are handled once.
     QTimer::singleShot(0, this, [this] {
         const auto anchor = focus_.value();
         if (!anchor)

@@ -89,6 +89,9 @@ signals:
     // A request for the place was taken: scrolled to and, without tokens, acted on.
     void revealed(vesk::SettingsAnchor anchor);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildUsername();
     void buildTokens();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -173,6 +178,51 @@ TEST_F(MainViewTest, OpenSettingsSwitchesToSettingsAndRevealsThePlaceEachTimeItI
     QTest::mouseClick(view->picker().segment(0), Qt::LeftButton);
     EXPECT_EQ(view->tab(), Tab::dashboard);
     EXPECT_EQ(view->settingsFocus().value(), SettingsAnchor::appearance);
+}
+
+TEST_F(MainViewTest, EachPlaceAskedForFromAnotherTabOrWithinSettingsComesToTheTopOfTheView)
+{
+    storeSettings(octoSettings());
+    saveToken("github_pat_octo", "Personal", "octo"); // a token: no sheet opens, the form is long
+    open();
+    const SettingsAnchor anchors[] = {SettingsAnchor::account, SettingsAnchor::token, SettingsAnchor::appearance};
+    // Where the place stands in the view once the scroll has ended: at its top, unless the form ends first.
+    const auto expectAtTop = [this](SettingsAnchor anchor, const std::string& how) {
+        SettingsView* section = settingsSection();
+        ASSERT_NE(section, nullptr) << how;
+        QScrollArea& scroll = section->scrollArea();
+        ASSERT_TRUE(processEventsUntil([&] { return view->settingsFocus().value() == std::nullopt; })) << how;
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto slides = section->findChildren<QPropertyAnimation*>();
+            return std::none_of(slides.begin(), slides.end(),
+                [](const QPropertyAnimation* slide) { return slide->state() == QAbstractAnimation::Running; });
+        })) << how
+            << ": the slide ends";
+        const QScrollBar& bar = *scroll.verticalScrollBar();
+        const int top = section->anchorWidget(anchor)->mapTo(scroll.viewport(), QPoint(0, 0)).y();
+        if (bar.value() < bar.maximum())
+            EXPECT_EQ(top, 0) << how << ": scrolled to " << bar.value() << " of " << bar.maximum();
+        else
+            EXPECT_GE(top, 0) << how;
+        EXPECT_GT(bar.value(), 0) << how << ": every place but the first block's lies further down";
+    };
+
+    for (const QSize size : {QSize(760, 620), QSize(1000, 700)}) {
+        view->resize(size);
+        for (const SettingsAnchor anchor : anchors) {
+            const std::string how = std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", "
+                + std::to_string(static_cast<int>(anchor));
+            view->setTab(Tab::dashboard);
+            QApplication::processEvents();
+            view->openSettings(anchor);
+            expectAtTop(anchor, how + " from Activity");
+            // Asked again while Settings shows, from another place.
+            const SettingsAnchor other
+                = anchor == SettingsAnchor::appearance ? SettingsAnchor::token : SettingsAnchor::appearance;
+            view->openSettings(other);
+            expectAtTop(other, how + " within Settings");
+        }
+    }
 }
 
 TEST_F(MainViewTest, EachTabChangeBuildsTheSectionAnew)
