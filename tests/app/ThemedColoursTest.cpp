@@ -29,11 +29,6 @@ using namespace vesk::testing;
 
 namespace {
 
-double contrast(const QColor& a, const QColor& b)
-{
-    return toThemeColor(a).contrast(toThemeColor(b));
-}
-
 // The colour of a mark drawn on a plain surface, read back from the picture: the pixel inside the widget's rect
 // (in the window's coordinates) that stands out most from the surface, which is sampled at the rect's top-left
 // corner, where nothing is drawn.
@@ -44,18 +39,8 @@ struct Mark {
 
 Mark readMark(const QImage& shot, const QRect& rect)
 {
-    Mark mark {QColor(), pixelAt(shot, rect.left(), rect.top())};
-    double best = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor pixel = pixelAt(shot, x, y);
-            if (const double c = contrast(pixel, mark.surface); c > best) {
-                best = c;
-                mark.color = pixel;
-            }
-        }
-    }
-    return mark;
+    const QColor surface = pixelAt(shot, rect.left(), rect.top());
+    return {strongestPixel(shot, rect, surface), surface};
 }
 
 int distance(const QColor& a, const QColor& b)
