@@ -7,6 +7,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/shell/DesktopSettings.h"
+#include "views/ControlStyle.h"
 #include "views/ThemeEnvironment.h"
 #include "views/ViewContext.h"
 
@@ -27,11 +28,13 @@ QPalette veskPalette(bool dark, const VeskTheme& theme)
     const QColor base = dark ? QColor(0x28, 0x28, 0x2A) : QColor(0xFF, 0xFF, 0xFF);
     const QColor button = dark ? QColor(0x3A, 0x3A, 0x3C) : QColor(0xFC, 0xFC, 0xFC);
     const QColor accent = toQColor(appearance.accent);
+    // The tertiary text, lifted where it would fade into a disabled button's face (dark).
+    const QColor disabledText = disabledControlText(system.tertiary, window, button);
 
     QPalette palette(button, window);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
-        const QColor text = disabled ? system.tertiary : system.primary;
+        const QColor text = disabled ? disabledText : system.primary;
         palette.setColor(group, QPalette::Window, window);
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Base, disabled ? window : base);
@@ -39,7 +42,7 @@ QPalette veskPalette(bool dark, const VeskTheme& theme)
         palette.setColor(group, QPalette::Text, text);
         palette.setColor(group, QPalette::Button, button);
         palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::PlaceholderText, system.secondary);
+        palette.setColor(group, QPalette::PlaceholderText, disabled ? disabledText : system.secondary);
         palette.setColor(group, QPalette::ToolTipBase, dark ? system.tertiaryFill : base);
         palette.setColor(group, QPalette::ToolTipText, system.primary);
         palette.setColor(group, QPalette::BrightText, system.orange);

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "cache/MeasurementCache.h"
@@ -50,6 +56,39 @@ void setAppearance(QWidget& root, bool dark)
 QColor textColor(const QWidget& widget)
 {
     return widget.palette().color(QPalette::WindowText);
+}
+
+ControlContrast controlContrast(const QImage& image, const QWidget& control, const QWidget& window)
+{
+    const QPoint at = control.mapTo(&window, QPoint(0, 0));
+    QRect frame(at, control.size());
+    QRect text;
+    const auto* box = qobject_cast<const QCheckBox*>(&control);
+    if (box != nullptr) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        frame = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(at);
+        text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).translated(at);
+    } else if (qobject_cast<const QPushButton*>(&control) || qobject_cast<const QComboBox*>(&control)
+        || qobject_cast<const QLineEdit*>(&control)) {
+        text = frame.adjusted(5, 4, -5, -4);
+    }
+    const int middle = frame.center().y();
+    const QColor beside = pixelAt(image, frame.left() - 2, middle);
+    // Fusion draws outlines in the first pixel column; a face or a field's inside starts two further in, inside a
+    // faint inner line.
+    const QColor edge = strongestPixel(image, QRect(frame.left(), middle, 1, 1), beside);
+    const QColor ground = box != nullptr ? beside : pixelAt(image, frame.left() + 3, middle);
+    const QColor ink = strongestPixel(image, text, ground);
+    QString name = control.accessibleName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control); button != nullptr && name.isEmpty())
+        name = button->text();
+    ControlContrast read {contrast(edge, beside), text.isEmpty() ? 0 : contrast(ink, ground),
+        control.metaObject()->className() + std::string(" \"") + name.toStdString() + "\": edge "
+            + edge.name().toStdString() + " beside " + beside.name().toStdString()};
+    if (!text.isEmpty())
+        read.where += ", text " + ink.name().toStdString() + " on " + ground.name().toStdString();
+    return read;
 }
 
 OpenedPages::OpenedPages()

@@ -27,6 +27,16 @@ void setAppearance(QWidget& root, bool dark);
 // The text colour a widget's palette writes with.
 QColor textColor(const QWidget& widget);
 
+// How far a control stands out in a picture of `window`: its outline (a check box's: its box's) from what is two
+// pixels beside it, and the text of a check box, button, combo box or field from what is right behind that text (a
+// check box's surroundings, the face, the field's inside); `text` is 0 for other controls.
+struct ControlContrast {
+    double edge = 0;
+    double text = 0;
+    std::string where; // the colours read, for a failure's message
+};
+ControlContrast controlContrast(const QImage& image, const QWidget& control, const QWidget& window);
+
 // Collects every address handed to the desktop for opening (instead of a browser) while it lives.
 class OpenedPages : public QObject {
     Q_OBJECT

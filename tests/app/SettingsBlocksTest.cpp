@@ -27,11 +27,13 @@
 #include "app/settings/PickerFace.h"
 #include "app/settings/PullRequestSection.h"
 #include "app/settings/RepositoryPicker.h"
+#include "app/settings/SettingsView.h"
 #include "app/settings/TimeZonePicker.h"
 #include "app/settings/TimeZoneSection.h"
 #include "app/settings/UninstallSection.h"
 #include "app/settings/UpdatesSection.h"
 #include "app/settings/UsernameSection.h"
+#include "app/shell/Appearance.h"
 #include "cache/MeasurementCache.h"
 #include "platform/LoginItem.h"
 
@@ -53,11 +55,12 @@ struct SettingsBlocksTest : PanelTest {
     }
 
     // The window in light and in dark at pixel ratios 1 and 2, each written to artifacts/<name>-<look>-x<ratio>
-    // and handed to `check` with its ratio and that name.
-    void inEachLook(const QString& name, const std::function<void(const QImage&, int, const std::string&)>& check)
+    // and handed to `check` with its ratio and that name. `setLook` gives the window its light or dark palette.
+    void inEachLook(const QString& name, const std::function<void(const QImage&, int, const std::string&)>& check,
+        const std::function<void(QWidget&, bool)>& setLook = setAppearance)
     {
         for (const bool dark : {false, true}) {
-            setAppearance(window, dark);
+            setLook(window, dark);
             QApplication::processEvents();
             for (const int ratio : {1, 2}) {
                 const QImage image = renderWidget(window, ratio);
@@ -173,6 +176,55 @@ TEST_F(SettingsBlocksTest, TheQuotaSwitchParksAndRestoresTheGoal)
     QTest::keyClicks(&section.target(), QStringLiteral("999"));
     QTest::keyClick(&section.stepper(), Qt::Key_Up);
     EXPECT_EQ(app.settings().goal->target, 999);
+}
+
+TEST_F(SettingsBlocksTest, WhileTheQuotaIsOffItsControlsStayVisibleAndQuieter)
+{
+    AppModel& app = startWithToken(*this);
+    // On its card, in the program's own palettes.
+    auto* block = new SettingsBlock(QStringLiteral("Pull requests"), {});
+    auto& section = *new PullRequestSection(app);
+    block->place(&section);
+    show(block);
+    window.resize(560, 320);
+    const auto ours
+        = [&app](QWidget& root, bool dark) { root.setPalette(veskPalette(dark, app.settings().theme.resolved())); };
+    const std::vector<const QWidget*> controls {
+        &section.counts(), &section.target(), &section.stepper(), &section.notify()};
+
+    std::vector<ControlContrast> enabled; // in the order of the walk: look by look, control by control
+    writeSetting(app, [](DashboardSettings& settings) { settings.goal = Goal {Metric::prsMerged, 3}; });
+    ASSERT_TRUE(section.quotaGroup().isEnabled());
+    inEachLook(
+        QStringLiteral("settings-quota-on"),
+        [&](const QImage& image, int, const std::string& look) {
+            for (const QWidget* control : controls) {
+                enabled.push_back(controlContrast(image, *control, window));
+                EXPECT_GE(enabled.back().edge, 3.0) << look << " " << enabled.back().where;
+            }
+        },
+        ours);
+
+    writeSetting(app, [](DashboardSettings& settings) { settings.goal.reset(); });
+    ASSERT_FALSE(section.quotaGroup().isEnabled());
+    std::size_t next = 0;
+    inEachLook(
+        QStringLiteral("settings-quota-off"),
+        [&](const QImage& image, int, const std::string& look) {
+            for (const QWidget* control : controls) {
+                const ControlContrast& on = enabled.at(next++);
+                const ControlContrast off = controlContrast(image, *control, window);
+                const std::string where = look + " " + off.where + " | enabled " + on.where;
+                EXPECT_GE(off.edge, 1.5) << where;
+                // Quieter by a step one sees.
+                EXPECT_LE(off.edge, 0.8 * on.edge) << where;
+                if (on.text > 0) {
+                    EXPECT_GE(off.text, 1.5) << where;
+                    EXPECT_LE(off.text, 0.8 * on.text) << where;
+                }
+            }
+        },
+        ours);
 }
 
 TEST_F(SettingsBlocksTest, ValuesShownFromTheModelNeverWriteBack)

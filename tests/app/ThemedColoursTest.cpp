@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include "app/dashboard/DashboardHeader.h"
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/QuotaCard.h"
+#include "app/settings/PullRequestSection.h"
+#include "app/settings/SettingsView.h"
 #include "app/shell/MainView.h"
 #include "model/PullRequestRecord.h"
 #include "theme/ThemePreset.h"
@@ -34,11 +38,6 @@ using namespace vesk::testing;
 
 namespace {
 
-double contrast(const QColor& a, const QColor& b)
-{
-    return toThemeColor(a).contrast(toThemeColor(b));
-}
-
 // The colour of a mark drawn on a plain surface, read back from the picture: the pixel inside the widget's rect
 // (in the window's coordinates) that stands out most from the surface, which is sampled at the rect's top-left
 // corner, where nothing is drawn.
@@ -49,18 +48,8 @@ struct Mark {
 
 Mark readMark(const QImage& shot, const QRect& rect)
 {
-    Mark mark {QColor(), pixelAt(shot, rect.left(), rect.top())};
-    double best = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor pixel = pixelAt(shot, x, y);
-            if (const double c = contrast(pixel, mark.surface); c > best) {
-                best = c;
-                mark.color = pixel;
-            }
-        }
-    }
-    return mark;
+    const QColor surface = pixelAt(shot, rect.left(), rect.top());
+    return {strongestPixel(shot, rect, surface), surface};
 }
 
 int distance(const QColor& a, const QColor& b)
@@ -362,5 +351,59 @@ TEST_F(ThemedColoursTest, TheActivityTabsAccentControlsFollowTheAppearanceAndPre
         EXPECT_GE(menus, 1);
         window->setTab(MainView::Tab::dashboard);
         QApplication::processEvents();
+    }
+}
+
+TEST_F(ThemedColoursTest, DisabledControlsStayVisibleAndQuieterThanEnabledOnes)
+{
+    showWindow();
+    window->setTab(MainView::Tab::settings);
+    QApplication::processEvents();
+    auto* settings = window->findChild<SettingsView*>();
+    auto* pullRequests = window->findChild<PullRequestSection*>();
+    auto* appearance = window->findChild<AppearanceSettings*>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(pullRequests, nullptr);
+    ASSERT_NE(appearance, nullptr);
+    QCheckBox& notify = pullRequests->notify();
+    QPushButton& reset = appearance->resetButton();
+
+    // Quota on or off switches "Notify when reached"; the standard colours or others switch "Reset to ...".
+    const auto show = [&](bool enabled, bool dark, QWidget& control) {
+        DashboardSettings changed = app->model().settings();
+        changed.goal = enabled ? std::optional(Goal {Metric::prsMerged, 1}) : std::nullopt;
+        app->model().setSettings(changed);
+        set(enabled ? 2 : 0, dark);
+        EXPECT_EQ(notify.isEnabled(), enabled);
+        EXPECT_EQ(reset.isEnabled(), enabled);
+        settings->scrollArea().ensureWidgetVisible(&control, 0, 40);
+        QApplication::processEvents();
+        return renderWidget(*window);
+    };
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(look.toStdString());
+        const auto box = [&](bool enabled) {
+            const QImage shot = show(enabled, dark, notify);
+            writeArtifact(shot.copy(rectIn(pullRequests->quotaGroup(), *window).adjusted(-40, -40, 40, 20)),
+                QStringLiteral("colours-quota-%1-%2").arg(enabled ? "on" : "off", look));
+            return controlContrast(shot, notify, *window);
+        };
+        const auto button = [&](bool enabled) {
+            const QImage shot = show(enabled, dark, reset);
+            writeArtifact(shot.copy(rectIn(reset, *window).adjusted(-300, -60, 40, 60)),
+                QStringLiteral("colours-reset-%1-%2").arg(enabled ? "enabled" : "disabled", look));
+            return controlContrast(shot, reset, *window);
+        };
+        for (const auto& [enabled, disabled] :
+            {std::pair(box(true), box(false)), std::pair(button(true), button(false))}) {
+            SCOPED_TRACE(enabled.where + " | disabled " + disabled.where);
+            EXPECT_GE(enabled.edge, 3.0);
+            EXPECT_GE(disabled.edge, 1.5);
+            EXPECT_GE(disabled.text, 1.5);
+            // Quieter by a step one sees.
+            EXPECT_LE(disabled.edge, 0.8 * enabled.edge);
+            EXPECT_LE(disabled.text, 0.8 * enabled.text);
+        }
     }
 }

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRectF>
 
 #include "views/Render.h"
+#include "views/ViewContext.h"
 
 namespace vesk::testing {
 
@@ -51,6 +53,30 @@ QColor pixelAt(const QImage& image, qreal x, qreal y)
 {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    return toThemeColor(a).contrast(toThemeColor(b));
+}
+
+QColor strongestPixel(const QImage& image, const QRect& area, const QColor& surface)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels
+        = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() & image.rect();
+    QColor found = surface;
+    double best = 1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (const double c = contrast(pixel, surface); c > best) {
+                best = c;
+                found = pixel;
+            }
+        }
+    }
+    return found;
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance)

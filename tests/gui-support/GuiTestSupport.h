@@ -19,6 +19,11 @@ void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio 
 
 // The colour at a point given in device-independent pixels of the image.
 QColor pixelAt(const QImage& image, qreal x, qreal y);
+// WCAG contrast of two colours drawn opaque: 1 to 21.
+double contrast(const QColor& a, const QColor& b);
+// The pixel of `area` (device-independent pixels) that stands out most from `surface`, every image pixel there
+// looked at; `surface` itself when nothing does.
+QColor strongestPixel(const QImage& image, const QRect& area, const QColor& surface);
 // Whether two colours differ by at most `tolerance` in every channel (alpha included).
 bool near(const QColor& a, const QColor& b, int tolerance = 3);
 
