@@ -24,6 +24,7 @@
 #include "platform/FileDefaultsStore.h"
 #include "snapshot/SharedSnapshot.h"
 #include "support/FakeGitHub.h"
+#include "support/HeldFile.h"
 #include "support/SimulatedGitHub.h"
 
 using namespace vesk;
@@ -99,12 +100,6 @@ private:
     bool full_ = false;
 };
 
-ino_t inodeOf(const std::filesystem::path& path)
-{
-    struct stat info { };
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
 } // namespace
 
 TEST_F(AppLaunch, ALaterStartWithTheWidgetsLinkShowsTheFirstOnesWindowAndEnds)
@@ -155,7 +150,8 @@ TEST_F(AppLaunch, AFullQueueNeverLetsASecondCopyRun)
     SingleInstance first(runtime.path());
     ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
     QSignalSpy opened(&first, &SingleInstance::openRequested);
-    const auto inode = inodeOf(first.socketPath());
+    const HeldFile firstCopys(first.socketPath());
+    ASSERT_TRUE(firstCopys.isHeld());
     // The first copy's event loop does not turn from here until the later start is over: its queue stays full,
     // as a busy copy's would.
     const HeldFlood flood(first.socketPath());
@@ -169,7 +165,7 @@ TEST_F(AppLaunch, AFullQueueNeverLetsASecondCopyRun)
     const std::string output = later.readAllStandardError().toStdString();
     EXPECT_NE(output.find("does not answer"), std::string::npos) << output;
     EXPECT_TRUE(first.isListening());
-    EXPECT_EQ(inodeOf(first.socketPath()), inode) << "the first copy's socket is where it was";
+    EXPECT_TRUE(firstCopys.isStillAt(first.socketPath())) << "the first copy's socket is where it was";
 
     // The first copy turns again with the flood still held: its silent connections make way, and the next
     // start reaches it.
