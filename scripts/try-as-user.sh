@@ -75,8 +75,8 @@ chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
 export LANG=${VESK_TRY_LANG:-en_US.UTF-8}
 # The handler of veskograph:// links (a click on the widget) for the built program, as an install registers it.
 cmake -DVESK_ENTRY_TEMPLATE="$root/packaging/org.veskograph.Veskograph.desktop.in" \
-    -DVESK_ENTRY_OUTPUT="$dir/org.veskograph.Veskograph.desktop" -DVESK_PROGRAM=veskograph -DVESK_BINDIR="$build/app" \
-    -DVESK_DATADIR="$XDG_DATA_HOME" -P "$root/packaging/InstallDesktopEntry.cmake" >/dev/null
+    -DVESK_ENTRY_NAME=org.veskograph.Veskograph.desktop -DVESK_ENTRY_STAGING="$dir" -DVESK_PROGRAM=veskograph \
+    -DVESK_BINDIR="$build/app" -DVESK_DATADIR="$XDG_DATA_HOME" -P "$root/packaging/InstallDesktopEntry.cmake" >/dev/null
 xdg-mime default org.veskograph.Veskograph.desktop x-scheme-handler/veskograph
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 

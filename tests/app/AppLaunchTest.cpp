@@ -24,12 +24,17 @@
 #include "platform/FileDefaultsStore.h"
 #include "snapshot/SharedSnapshot.h"
 #include "support/FakeGitHub.h"
+#include "support/HeldFile.h"
 #include "support/SimulatedGitHub.h"
 
 using namespace vesk;
 using namespace vesk::testing;
 
 namespace {
+
+// How long a start of the program may take to begin or to end: one built with the sanitizers, on a machine busy
+// with other tests, is slow at both.
+constexpr int kProgramGuard = 60'000;
 
 // The program as a user starts it, against the simulated GitHub on loopback, in temporary XDG folders (the
 // runtime folder included) on the private bus this test runs on.
@@ -99,12 +104,6 @@ private:
     bool full_ = false;
 };
 
-ino_t inodeOf(const std::filesystem::path& path)
-{
-    struct stat info { };
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
 } // namespace
 
 TEST_F(AppLaunch, ALaterStartWithTheWidgetsLinkShowsTheFirstOnesWindowAndEnds)
@@ -123,7 +122,7 @@ TEST_F(AppLaunch, ALaterStartWithTheWidgetsLinkShowsTheFirstOnesWindowAndEnds)
 
     QProcess later;
     later.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
-    ASSERT_TRUE(later.waitForStarted(10000));
+    ASSERT_TRUE(later.waitForStarted(kProgramGuard));
     ASSERT_TRUE(processEventsUntil([&] { return later.state() == QProcess::NotRunning; }));
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
@@ -155,7 +154,8 @@ TEST_F(AppLaunch, AFullQueueNeverLetsASecondCopyRun)
     SingleInstance first(runtime.path());
     ASSERT_EQ(first.claim().role, SingleInstance::Role::first);
     QSignalSpy opened(&first, &SingleInstance::openRequested);
-    const auto inode = inodeOf(first.socketPath());
+    const HeldFile firstCopys(first.socketPath());
+    ASSERT_TRUE(firstCopys.isHeld());
     // The first copy's event loop does not turn from here until the later start is over: its queue stays full,
     // as a busy copy's would.
     const HeldFlood flood(first.socketPath());
@@ -163,19 +163,19 @@ TEST_F(AppLaunch, AFullQueueNeverLetsASecondCopyRun)
 
     QProcess later;
     later.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
-    ASSERT_TRUE(later.waitForFinished(30000)) << "the later start must end, not run beside the first";
+    ASSERT_TRUE(later.waitForFinished(kProgramGuard)) << "the later start must end, not run beside the first";
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 1);
     const std::string output = later.readAllStandardError().toStdString();
     EXPECT_NE(output.find("does not answer"), std::string::npos) << output;
     EXPECT_TRUE(first.isListening());
-    EXPECT_EQ(inodeOf(first.socketPath()), inode) << "the first copy's socket is where it was";
+    EXPECT_TRUE(firstCopys.isStillAt(first.socketPath())) << "the first copy's socket is where it was";
 
     // The first copy turns again with the flood still held: its silent connections make way, and the next
     // start reaches it.
     QProcess next;
     next.start(QStringLiteral(VESK_APP_PROGRAM), {QStringLiteral("veskograph://open")});
-    ASSERT_TRUE(next.waitForStarted(10000));
+    ASSERT_TRUE(next.waitForStarted(kProgramGuard));
     ASSERT_TRUE(processEventsUntil([&] { return next.state() == QProcess::NotRunning && opened.count() == 1; }))
         << next.readAllStandardError().toStdString();
     EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
@@ -199,7 +199,7 @@ TEST_F(AppLaunch, TheProgramAnswersHelpAndVersionWithoutADisplayAndRefusesUnknow
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VESK_APP_PROGRAM), {c.argument});
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(kProgramGuard));
         EXPECT_EQ(program.exitCode(), c.exitCode) << c.argument.toStdString();
         const QString output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
         EXPECT_TRUE(output.contains(QLatin1String(c.output))) << output.toStdString();
@@ -223,7 +223,7 @@ TEST_F(AppLaunch, AGuardThatCannotBeHadEndsTheStartWithTheReason)
         c.make();
         QProcess program;
         program.start(QStringLiteral(VESK_APP_PROGRAM), {});
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(kProgramGuard));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         const std::string output = program.readAllStandardError().toStdString();
@@ -241,7 +241,7 @@ TEST_F(AppLaunch, ARefusedTestHostIsSaidAtStart)
     env.insert(QStringLiteral("VESKOGRAPH_GITHUB_API_URL"), QStringLiteral("http://127.08.0.1:1"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(VESK_APP_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kProgramGuard));
     QByteArray output;
     ASSERT_TRUE(processEventsUntil([&] {
         program.waitForReadyRead(50);
@@ -250,7 +250,7 @@ TEST_F(AppLaunch, ARefusedTestHostIsSaidAtStart)
     })) << output.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running) << "it says so and runs on: " << output.toStdString();
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(kProgramGuard));
 }
 
 TEST_F(AppLaunch, ASettingsFileThatIsNotUtf8IsSetAsideAndTheWidgetStillGetsItsSnapshot)
@@ -264,14 +264,14 @@ TEST_F(AppLaunch, ASettingsFileThatIsNotUtf8IsSetAsideAndTheWidgetStillGetsItsSn
 
     QProcess program;
     program.start(QStringLiteral(VESK_APP_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kProgramGuard));
     std::optional<DashboardSnapshot> written;
     const bool replaced = processEventsUntil([&] {
         written = SharedSnapshot::read();
         return written && written->login != older.login;
     });
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(kProgramGuard));
     ASSERT_TRUE(replaced) << program.readAllStandardError().toStdString();
 
     std::string notices;

@@ -76,13 +76,18 @@ struct FakePortal {
     }
 };
 
-// A signal of the portal's shape from a connection that does not own the portal's name.
+// A signal of the portal's shape from a connection that does not own the portal's name. Returns once the bus has
+// routed it: messages from two connections have no order of their own.
 void impostorSignal(const char* nameSpace, const char* key, const QVariant& value)
 {
     auto impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
     auto message = QDBusMessage::createSignal(DesktopSettings::kPath, DesktopSettings::kInterface, "SettingChanged");
     message << QString::fromLatin1(nameSpace) << QString::fromLatin1(key) << QVariant::fromValue(QDBusVariant(value));
     EXPECT_TRUE(impostor.send(message));
+    // A round trip on the same connection: the bus answers only after it has routed the signal.
+    const QDBusMessage answer = impostor.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage);
 }
 
 bool answered(DesktopSettings& desktop)

@@ -131,7 +131,7 @@ TEST(QuotaCard, TheListOpensAtOnceFromTheCountAndAnimatedFromItsButtonUnlessMoti
         QTest::mouseClick(&card.card->evidenceButton(), Qt::LeftButton);
         EXPECT_TRUE(card.card->showsEvidence());
         EXPECT_EQ(card.card->isAnimating(), !reduce) << reduce;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !card.card->isAnimating(); }));
+        EXPECT_TRUE(processEventsUntil([&] { return !card.card->isAnimating(); }));
         EXPECT_TRUE(card.card->evidenceList().isVisible());
         EXPECT_EQ(card.card->evidenceList().maximumHeight(), QWIDGETSIZE_MAX);
     }

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -16,6 +12,7 @@
 #include "app/model/SyncRunner.h"
 #include "snapshot/SharedSnapshot.h"
 #include "support/FakeGitHub.h"
+#include "support/RefusedPort.h"
 #include "support/SimulatedGitHub.h"
 #include "views/ThemeEnvironment.h"
 
@@ -29,35 +26,13 @@ const std::string kUnknownToken = "github_pat_11AAAAAAA0nobodysToken";
 const std::string kOffline = "GitHub is unreachable. Showing cached data.";
 const std::string kInvalidUsername = "That is not a valid GitHub username.";
 
-// A loopback port that refuses every connection: bound, never listening.
-class RefusedPort {
-public:
-    RefusedPort()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusedPort() { ::close(socket_); }
-    RefusedPort(const RefusedPort&) = delete;
-    RefusedPort& operator=(const RefusedPort&) = delete;
-
-    GitHubHosts hosts() const
-    {
-        GitHubHosts hosts;
-        hosts.apiBaseURL = hosts.webBaseURL = "http://127.0.0.1:" + std::to_string(port_);
-        return hosts;
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
+// Both hosts on a loopback port that refuses every connection.
+GitHubHosts refusingHosts(const RefusedPort& refused)
+{
+    GitHubHosts hosts;
+    hosts.apiBaseURL = hosts.webBaseURL = "http://127.0.0.1:" + std::to_string(refused.port());
+    return hosts;
+}
 
 // The dashboard and the tray panel side by side over the model whose syncs run the real coordinator against the
 // simulated GitHub (or, offline, a port that refuses), so that every notice comes from a real report.
@@ -100,7 +75,7 @@ struct ScreenNoticesEndToEnd : PanelTest {
             runner->enqueue(
                 [this](const SyncRequest& request, const SyncRunner::ProgressHandler& progress, std::stop_token stop) {
                     auto real = CoordinatorSyncRunner::make(
-                        cache, offline ? refused.hosts() : server.hosts(), clock.clock(), clock.sleeper());
+                        cache, offline ? refusingHosts(refused) : server.hosts(), clock.clock(), clock.sleeper());
                     return real->sync(request, progress, stop);
                 });
     }

@@ -28,6 +28,7 @@
 #include "app/shell/Appearance.h"
 #include "model/TimeZone.h"
 #include "support/TempDir.h"
+#include "support/TestValues.h"
 #include "views/ViewContext.h"
 
 using namespace vesk;
@@ -381,7 +382,8 @@ TEST(DailyTargetField, TakesTheFocusFromAClickOrTabButNotFromTheWindowComingToTh
 TEST(TimeZonePicker, OpensCentredOnTheChoiceWithAnEmptySearchAndThisComputersZone)
 {
     ASSERT_EQ(TimeZone::current().identifier(), "Europe/Berlin");
-    Shown<TimeZonePicker> shown;
+    // A winter's day, on which Berlin is an hour ahead whatever the date the test runs on.
+    Shown<TimeZonePicker> shown([] { return at("2025-01-15T12:00:00Z"); });
     TimeZonePicker& picker = *shown.control;
     std::vector<std::string> chosen;
     QObject::connect(&picker, &TimeZonePicker::chosen, [&](const std::string& id) { chosen.push_back(id); });

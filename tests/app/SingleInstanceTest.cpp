@@ -2,7 +2,6 @@
 
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 
 #include "app/shell/SingleInstance.h"
 #include "platform-tests/PlatformTestSupport.h"
+#include "support/HeldFile.h"
 #include "support/TempDir.h"
 
 using namespace vesk;
@@ -64,12 +64,6 @@ void bindLeftBehind(const std::filesystem::path& path)
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-}
-
-ino_t inodeOf(const std::filesystem::path& path)
-{
-    struct stat info { };
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 struct SingleInstanceTest : ::testing::Test {
@@ -240,7 +234,8 @@ TEST_F(SingleInstanceTest, ALiveCopysSocketIsNeverTakenForOneLeftBehind)
     // A copy that holds the running lock but takes no connection on its socket (its listener gone, say).
     const auto path = runtime.path() / SingleInstance::kSocketName;
     bindLeftBehind(path);
-    const auto inode = inodeOf(path);
+    const HeldFile liveCopys(path);
+    ASSERT_TRUE(liveCopys.isHeld());
     const int live
         = ::open((runtime.path() / SingleInstance::kRunningName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
@@ -250,12 +245,19 @@ TEST_F(SingleInstanceTest, ALiveCopysSocketIsNeverTakenForOneLeftBehind)
     EXPECT_EQ(claim.role, SingleInstance::Role::failed);
     EXPECT_NE(claim.problem.find("does not answer"), std::string::npos) << claim.problem;
     EXPECT_FALSE(later.isListening());
-    EXPECT_EQ(inodeOf(path), inode) << "the live copy's socket is left where it is";
+    EXPECT_TRUE(liveCopys.isStillAt(path)) << "the live copy's socket is left where it is";
+    EXPECT_EQ(connectSilently(path), -1) << "and nothing listens there in its stead";
 
-    // Once that copy is gone, the socket is one left behind.
+    // Once that copy is gone, the socket is one left behind: the later copy listens there now, and a start
+    // that connects to the path reaches it.
     ::close(live);
-    EXPECT_EQ(later.claim().role, SingleInstance::Role::first);
-    EXPECT_NE(inodeOf(path), inode);
+    ASSERT_EQ(later.claim().role, SingleInstance::Role::first);
+    EXPECT_TRUE(later.isListening());
+    EXPECT_FALSE(liveCopys.isStillAt(path));
+    QSignalSpy opened(&later, &SingleInstance::openRequested);
+    SingleInstance next(runtime.path());
+    EXPECT_EQ(next.claim().role, SingleInstance::Role::forwarded);
+    EXPECT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
 }
 
 TEST_F(SingleInstanceTest, ASocketPathTooLongForASocketIsAFailureWithTheReason)

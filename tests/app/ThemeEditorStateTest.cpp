@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include <QTimer>
 
 #include "app-tests/AppearanceFixture.h"
 #include "platform-tests/PlatformTestSupport.h"
@@ -204,6 +204,23 @@ TEST_F(EditorState, OnceTheSettingsOwnerIsGoneNothingIsWritten)
     EXPECT_EQ(writes, 0);
 }
 
+namespace {
+
+// Runs the event loop until a timer started now, twice as long as the 0.25 s pause, has run out: a pause started
+// before it has had its time by then, however late the loop gets round to the timers.
+void outlastAPause()
+{
+    QTimer longer;
+    longer.setSingleShot(true);
+    longer.setTimerType(Qt::PreciseTimer);
+    bool elapsed = false;
+    QObject::connect(&longer, &QTimer::timeout, [&] { elapsed = true; });
+    longer.start(500);
+    ASSERT_TRUE(processEventsUntil([&] { return elapsed; }));
+}
+
+} // namespace
+
 TEST(StandardDebounce, FiresOnceAfterTheLastStartAndNeverAfterACancel)
 {
     auto debounce = Debounce::standard();
@@ -211,11 +228,11 @@ TEST(StandardDebounce, FiresOnceAfterTheLastStartAndNeverAfterACancel)
     for (int i = 0; i < 3; ++i)
         debounce->start([&] { ++fired; });
     ASSERT_TRUE(processEventsUntil([&] { return fired > 0; }));
-    QTest::qWait(300);
+    outlastAPause();
     EXPECT_EQ(fired, 1);
 
     debounce->start([&] { ++fired; });
     debounce->cancel();
-    QTest::qWait(300);
+    outlastAPause();
     EXPECT_EQ(fired, 1);
 }

@@ -3,14 +3,18 @@
 # the handler of veskograph:// links, starting the installed program with the link as %u), the widget host's
 # entry (valid, starting the installed widget program in the small size, its actions in each size), the AppStream
 # metainfo (valid, offline) and the icon. The prefix holds a space, so Exec= quotes the path; a second install to a
-# plain prefix checks that a path without reserved characters stands bare there (the generic xdg-open cannot
-# start a quoted one).
+# plain prefix, made at the same time (installs of one build must not take each other's files), checks that a
+# path without reserved characters stands bare there (the generic xdg-open cannot start a quoted one).
 #   check-packaging.sh BUILD_DIR
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/vesk-install-XXXXXX")/with\ space
 trap 'rm -rf "$(dirname "$prefix")"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+plain=$(dirname "$prefix")/plain
+cmake --install "$build" --prefix "$prefix" >/dev/null &
+spaced_install=$!
+cmake --install "$build" --prefix "$plain" >/dev/null
+wait "$spaced_install"
 
 entry="$prefix/share/applications/org.veskograph.Veskograph.desktop"
 widget_entry="$prefix/share/applications/org.veskograph.Veskograph.Widget.desktop"
@@ -36,8 +40,6 @@ widget_exec="Exec=\"$prefix/bin/veskograph-widget\" --size"
 for size in medium large; do
     expect_line "$widget_entry" "$widget_exec $size"
 done
-plain=$(dirname "$prefix")/plain
-cmake --install "$build" --prefix "$plain" >/dev/null
 expect_line "$plain/share/applications/org.veskograph.Veskograph.desktop" "Exec=$plain/bin/veskograph %u"
 expect_line "$plain/share/applications/org.veskograph.Veskograph.Widget.desktop" \
     "Exec=$plain/bin/veskograph-widget --size medium"

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -43,11 +44,13 @@ std::int64_t fileSize(const std::string& path)
 
 } // namespace
 
-// A writer killed while its transaction has already written part of the change to disk.
-TEST(MeasurementCacheCrash, KilledWriterLeavesOldOrNewRowsNeverAMix)
+// A writer killed while its transaction has already written part of the change to disk. The kill comes from the
+// kernel at the writer's first write that reaches past a file size limit, so it lands there however the two
+// processes are scheduled: waiting for the journal to grow could miss the whole transaction on a busy machine.
+TEST(MeasurementCacheCrash, AWriterKilledInsideItsTransactionLeavesTheOldRowsNeverAMix)
 {
-    for (const std::int64_t killAtJournalBytes : {64 * 1024, 2 * 1024 * 1024}) {
-        SCOPED_TRACE(killAtJournalBytes);
+    for (const rlim_t killAtBytes : {64 * 1024, 2 * 1024 * 1024}) {
+        SCOPED_TRACE(killAtBytes);
         vesk::testing::TempDir dir;
         const auto path = dir.path() / "cache.sqlite";
         const std::string journal = path.string() + "-journal";
@@ -60,6 +63,12 @@ TEST(MeasurementCacheCrash, KilledWriterLeavesOldOrNewRowsNeverAMix)
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
+            // The journal grows from nothing and the database is larger than either limit, so whichever file
+            // the transaction first writes that far into, it is in the middle of its change.
+            std::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+            const rlimit limit {killAtBytes, killAtBytes};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(2);
             try {
                 MeasurementCache cache(path);
                 cache.replacePullRequests(fresh, coverageOf("new"), false, {}, coverageOf("new"));
@@ -69,31 +78,18 @@ TEST(MeasurementCacheCrash, KilledWriterLeavesOldOrNewRowsNeverAMix)
             ::_exit(0);
         }
 
-        // Spin until the child's transaction has journalled this much, then kill it without warning.
         int status = 0;
-        bool exited = false;
-        while (!exited && fileSize(journal) < killAtJournalBytes) {
-            exited = ::waitpid(child, &status, WNOHANG) == child;
-            ::sched_yield();
-        }
-        if (!exited) {
-            ::kill(child, SIGKILL);
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-        }
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be stopped";
-        const bool hotJournal = fileSize(journal) > 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer was not stopped inside its transaction (status " << status << ")";
+        ASSERT_GT(fileSize(journal), 0) << "no journal is left: the kill came outside the transaction";
 
         MeasurementCache reopened(path);
         const auto records = reopened.pullRequests();
         ASSERT_EQ(records.size(), static_cast<std::size_t>(kRecords));
-        const std::string name = records.front().id.substr(0, 3);
         for (const auto& record : records)
-            ASSERT_EQ(record.id.substr(0, 3), name) << "rows of two writes mixed";
-        EXPECT_EQ(reopened.syncState().pullRequestCoverageStart, coverageOf(name));
-        // A journal left behind means the kill landed inside the transaction: it must have been rolled back.
-        if (hotJournal) {
-            EXPECT_EQ(name, "old");
-        }
+            ASSERT_EQ(record.id.substr(0, 3), "old") << "the interrupted write was not rolled back whole";
+        EXPECT_EQ(reopened.syncState().pullRequestCoverageStart, coverageOf("old"));
 
         SQLite::Database db(path.string(), SQLite::OPEN_READONLY);
         EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");

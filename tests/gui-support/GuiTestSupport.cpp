@@ -8,8 +8,10 @@
 #include <map>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRectF>
+#include <QSaveFile>
 
 #include "views/Render.h"
 #include "views/ViewContext.h"
@@ -41,7 +43,12 @@ QImage renderWidget(QWidget& widget, qreal devicePixelRatio)
 void writeArtifact(const QImage& image, const QString& name)
 {
     const QString path = artifactsFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    EXPECT_TRUE(writePng(image, path)) << path.toStdString();
+    // Through a file of its own, renamed into place: the same test run twice at once (two runs over one build)
+    // leaves one whole picture, never the two mixed.
+    QSaveFile file(path);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && image.save(&file, "PNG") && file.commit())
+        << path.toStdString();
 }
 
 void writeArtifact(QWidget& widget, const QString& name, qreal devicePixelRatio)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include "platform-tests/PlatformTestSupport.h"
 #include "platform/BootClock.h"
@@ -12,12 +11,17 @@ using vesk::testing::processEventsUntil;
 
 namespace {
 
-// A boot clock the test moves by hand; the scheduler's timer still runs on real (short) time.
+// A boot clock the test moves by hand, counting how often it is read; the scheduler's timer still runs on real
+// (short) time.
 struct ManualBootClock {
     Seconds now {1000};
+    int reads = 0;
     BootClockPollScheduler::Clock clock()
     {
-        return [this] { return now; };
+        return [this] {
+            ++reads;
+            return now;
+        };
     }
 };
 
@@ -51,9 +55,11 @@ TEST(BootClockPollScheduler, ATimeoutFiresOnlyOnceTheBootClockReachesTheDeadline
     BootClockPollScheduler scheduler(boot.clock());
     QSignalSpy due(&scheduler, &PollScheduler::due);
     scheduler.schedule(Seconds {0.02});
-    // The timer runs out, but the boot clock has not moved: it waits again instead of firing.
-    QTest::qWait(100);
+    // The timer runs out and looks at the boot clock, which has not moved: it waits again instead of firing.
+    const int scheduled = boot.reads;
+    ASSERT_TRUE(processEventsUntil([&] { return boot.reads > scheduled; }));
     EXPECT_EQ(due.count(), 0);
+    EXPECT_EQ(scheduler.deadline(), Seconds {1000} + Seconds {0.02});
     boot.now += Seconds {0.02};
     EXPECT_TRUE(processEventsUntil([&] { return due.count() == 1; }));
 }

@@ -23,7 +23,8 @@ if [[ "${1:-}" == "--inside" ]]; then
             >"$VESK_BUS_DIR/keyring.log" 2>&1 &
         keyring_pid=$!
         trap 'kill "$keyring_pid" 2>/dev/null || true' EXIT
-        for ((i = 0; i < 200; i++)); do
+        # Up to a minute: a loaded machine (a sanitizer build, many tests at once) may take its time.
+        for ((i = 0; i < 1200; i++)); do
             if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
                 org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
                 grep -q "boolean true"; then
@@ -60,4 +61,8 @@ trap 'rm -rf "$VESK_BUS_DIR"' EXIT
 . "$(dirname "$0")/private-bus-config.sh"
 write_private_bus_config "$VESK_BUS_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+# A runtime folder of this run's own: what keeps fixed names there (the keyring's control socket) would otherwise
+# meet the other tests running at the same time, or the desktop's own keyring.
+export XDG_RUNTIME_DIR="$VESK_BUS_DIR/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 dbus-run-session --config-file="$VESK_BUS_DIR/session.conf" -- "$0" --inside "$keyring" "$@"

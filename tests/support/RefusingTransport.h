@@ -7,6 +7,7 @@
 #include <stop_token>
 
 #include "github/HTTPTransport.h"
+#include "support/RefusedPort.h"
 
 namespace vesk::testing {
 
@@ -18,9 +19,6 @@ public:
     static constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
 
     explicit RefusingTransport(std::shared_ptr<HTTPTransport> inner);
-    ~RefusingTransport() override;
-    RefusingTransport(const RefusingTransport&) = delete;
-    RefusingTransport& operator=(const RefusingTransport&) = delete;
 
     // Requests numbered `first` and later (counted from now) are refused; `never` lets all through again.
     void refuseFrom(std::size_t first);
@@ -30,8 +28,7 @@ public:
 
 private:
     std::shared_ptr<HTTPTransport> inner_;
-    int socket_ = -1; // bound and never listening, so connecting to its port is refused
-    int port_ = 0;
+    RefusedPort refused_;
     std::atomic<std::size_t> sent_ {0};
     std::atomic<std::size_t> refuseFrom_ {never};
 };

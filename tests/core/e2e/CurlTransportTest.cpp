@@ -9,6 +9,7 @@
 #include "github/GitHubStatusCheck.h"
 #include "model/Cancelled.h"
 #include "support/FakeGitHub.h"
+#include "support/RefusedPort.h"
 #include "support/ScopedEnv.h"
 
 using namespace vesk;
@@ -35,15 +36,6 @@ std::optional<GitHubError> failure(HTTPTransport& transport, const HTTPRequest& 
     } catch (const GitHubError& error) {
         return error;
     }
-}
-
-// A port on which nothing listens.
-int closedPort()
-{
-    auto server = std::make_unique<FakeGitHub>();
-    const int port = server->port(Host::api);
-    server.reset();
-    return port;
 }
 
 } // namespace
@@ -191,8 +183,9 @@ TEST_F(CurlTransportTest, RepliesAboveTheCapAreMalformed)
 
 TEST_F(CurlTransportTest, NetworkFailuresAreOfflineAndOtherSchemesMalformed)
 {
+    const vesk::testing::RefusedPort refused;
     EXPECT_EQ(
-        failure(transport, get("http://127.0.0.1:" + std::to_string(closedPort()) + "/x")), GitHubError::offline());
+        failure(transport, get("http://127.0.0.1:" + std::to_string(refused.port()) + "/x")), GitHubError::offline());
     // TLS verification: the fake speaks plain HTTP, so a TLS handshake with it fails.
     EXPECT_EQ(failure(transport, get("https://127.0.0.1:" + std::to_string(github.port(Host::api)) + "/x")),
         GitHubError::offline());

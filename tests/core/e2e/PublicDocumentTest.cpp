@@ -4,6 +4,7 @@
 #include "github/PublicDocument.h"
 #include "model/Cancelled.h"
 #include "support/FakeGitHub.h"
+#include "support/RefusedPort.h"
 
 using namespace vesk;
 using vesk::testing::FakeGitHub;
@@ -28,7 +29,9 @@ TEST(PublicDocumentTest, OnlyA200BodyCountsAndNoCredentialIsSent)
     }
     server.on(Host::web, "GET", "/feed.json", Reply::json(std::string(2048, ' ')));
     EXPECT_EQ(fetchPublicDocument(transport, url, {}), std::nullopt) << "larger than the transport's cap";
-    EXPECT_EQ(fetchPublicDocument(transport, "http://127.0.0.1:1/feed.json", {}), std::nullopt);
+    const vesk::testing::RefusedPort refused;
+    EXPECT_EQ(fetchPublicDocument(transport, "http://127.0.0.1:" + std::to_string(refused.port()) + "/feed.json", {}),
+        std::nullopt);
 
     std::stop_source stop;
     stop.request_stop();

@@ -7,6 +7,7 @@
 
 #include "snapshot/QuotaCompletion.h"
 #include "snapshot/SharedSnapshot.h"
+#include "support/HeldFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -172,10 +173,14 @@ TEST(SharedSnapshot, WritesOnlyWhenTheBytesChange)
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
+    // Neither replaced (writes go through a rename) nor written over in place.
+    const vesk::testing::HeldFile first(file);
+    ASSERT_TRUE(first.isHeld());
     const auto stamp = std::filesystem::last_write_time(file);
 
     s.generatedAt += Seconds {3600};
     EXPECT_EQ(SharedSnapshot::write(s), SharedSnapshot::WriteResult::unchanged);
+    EXPECT_TRUE(first.isStillAt(file));
     EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
 
     const auto read = SharedSnapshot::read();
@@ -184,6 +189,7 @@ TEST(SharedSnapshot, WritesOnlyWhenTheBytesChange)
 
     s.writerBuild = BuildStamp {"1.0", "2", "x"};
     EXPECT_EQ(SharedSnapshot::write(s), SharedSnapshot::WriteResult::written);
+    EXPECT_FALSE(first.isStillAt(file));
 }
 
 TEST(SharedSnapshot, GeneratedAtFollowsTheLastSyncInWholeSeconds)
@@ -241,11 +247,14 @@ TEST(SharedSnapshot, AStrayByteIsWrittenAsAReplacementAndAnUnencodableSnapshotIs
     EXPECT_EQ(read->notices, std::vector<std::string> {"last read: '\xEF\xBF\xBD'"});
 
     // A number JSON cannot hold: no folder is at fault, and the file stays as it was.
-    const auto before = std::filesystem::last_write_time(folder.file());
+    const vesk::testing::HeldFile before(folder.file());
+    ASSERT_TRUE(before.isHeld());
+    const auto stamp = std::filesystem::last_write_time(folder.file());
     auto unencodable = sample();
     unencodable.points.push_back({day("2024-03-06"), 1, std::nan(""), false});
     EXPECT_THROW(SharedSnapshot::write(unencodable), SharedSnapshot::EncodingError);
-    EXPECT_EQ(std::filesystem::last_write_time(folder.file()), before);
+    EXPECT_TRUE(before.isStillAt(folder.file()));
+    EXPECT_EQ(std::filesystem::last_write_time(folder.file()), stamp);
     EXPECT_EQ(SharedSnapshot::read(), read);
 }
 
