@@ -214,6 +214,14 @@ void FakeGitHub::queue(Host host, const std::string& method, const std::string& 
     routes_[{host, method, path}] = Route {std::move(replies), 0, nullptr};
 }
 
+void FakeGitHub::forget(Host host, const std::string& method, const std::string& path)
+{
+    const RouteKey key {host, method, path};
+    std::unique_lock lock(mutex_);
+    routes_.erase(key);
+    changed_.wait(lock, [&] { return calling_.count(key) == 0; });
+}
+
 void FakeGitHub::setClock(std::function<Instant()> clock)
 {
     std::lock_guard lock(mutex_);
@@ -272,23 +280,40 @@ void FakeGitHub::release()
 
 FakeGitHub::Reply FakeGitHub::replyFor(const Request& request)
 {
+    const RouteKey key {request.host, request.method, request.path};
     Handler handler;
     Reply reply = Reply::json(R"({"message":"Not Found"})", 404);
     {
         std::lock_guard lock(mutex_);
-        const auto it = routes_.find({request.host, request.method, request.path});
+        const auto it = routes_.find(key);
         if (it != routes_.end()) {
             auto& route = it->second;
             if (route.handler) {
                 handler = route.handler;
+                ++calling_[key];
             } else if (!route.replies.empty()) {
                 reply = route.replies[std::min(route.next, route.replies.size() - 1)];
                 ++route.next;
             }
         }
     }
-    // Handlers run without the lock so that they may read the log or the clock.
-    return handler ? handler(request) : reply;
+    if (!handler)
+        return reply;
+    // Handlers run without the lock so that they may read the log or the clock; forget() waits for them.
+    struct Called {
+        FakeGitHub& server;
+        const RouteKey& key;
+        ~Called()
+        {
+            {
+                std::lock_guard lock(server.mutex_);
+                if (--server.calling_[key] == 0)
+                    server.calling_.erase(key);
+            }
+            server.changed_.notify_all();
+        }
+    } called {*this, key};
+    return handler(request);
 }
 
 void FakeGitHub::serve(Host host, const httplib::Request& incoming, httplib::Response& response)

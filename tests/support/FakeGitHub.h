@@ -95,6 +95,9 @@ public:
     void on(Host host, const std::string& method, const std::string& path, Handler handler);
     // Replies served one per request, in order; the last one is repeated once the queue runs out.
     void queue(Host host, const std::string& method, const std::string& path, std::vector<Reply> replies);
+    // Drops the path's scripting (it answers 404 again) and waits for the calls of its handler under way: what a
+    // handler reaches calls this before it goes, as the server may still be serving a request a test left behind.
+    void forget(Host host, const std::string& method, const std::string& path);
 
     // The clock handlers read (for rate-limit headers and the like); the test's fake clock can be shared here.
     void setClock(std::function<Instant()> clock);
@@ -136,7 +139,9 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::map<std::tuple<Host, std::string, std::string>, Route> routes_;
+    using RouteKey = std::tuple<Host, std::string, std::string>;
+    std::map<RouteKey, Route> routes_;
+    std::map<RouteKey, std::size_t> calling_; // handler calls under way, by route
     std::vector<Request> log_;
     std::function<Instant()> clock_;
     bool released_ = false;

@@ -207,6 +207,12 @@ SimulatedGitHub::SimulatedGitHub(FakeGitHub& server)
         [this](const FakeGitHub::Request& request) { return search(request); });
 }
 
+SimulatedGitHub::~SimulatedGitHub()
+{
+    server_.forget(FakeGitHub::Host::api, "POST", "/graphql");
+    server_.forget(FakeGitHub::Host::api, "GET", "/search/issues");
+}
+
 void SimulatedGitHub::addAccount(const std::string& login, const std::string& token)
 {
     const auto today = CalendarDay::containing(server_.now(), TimeZone::utc());

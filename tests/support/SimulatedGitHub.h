@@ -78,6 +78,8 @@ public:
     static constexpr Seconds longestCalendarRange {31'449'600};
 
     explicit SimulatedGitHub(FakeGitHub& server);
+    // Takes its handlers off the server, once the requests they are answering are answered.
+    ~SimulatedGitHub();
     SimulatedGitHub(const SimulatedGitHub&) = delete;
     SimulatedGitHub& operator=(const SimulatedGitHub&) = delete;
 
